@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tesmal {
+
+// The line format shared by every data file of the programs: CP932 text,
+// CR LF line ends, comma-separated fields, blanks around a field dropped,
+// a field in double quotes may hold commas (and "" for a quote mark inside),
+// flags are set only by the exact word "True".
+
+using DataLine = QStringList;
+
+DataLine splitDataLine(QStringView line);
+
+// One line without its line end. A field is quoted only when the plain form
+// would not read back the same (a comma, a quote, blanks at its ends, or an
+// empty field standing alone).
+QString formatDataLine(const DataLine &fields);
+
+bool isFlagSet(QStringView field);
+QString flagField(bool set);
+
+// The lines of a CP932 text file, CR LF or LF ends, a missing last line end
+// accepted. No value when the file cannot be opened.
+std::optional<QStringList> readTextLines(const QString &path);
+
+// A whole data file, each line split into fields.
+std::optional<QList<DataLine>> readDataFile(const QString &path);
+
+// The exact bytes of a data file: every line in CP932 followed by CR LF.
+QByteArray encodeDataFile(const QList<DataLine> &lines);
+QByteArray encodeTextLines(const QStringList &lines);
+
+// Writes the file atomically; false (with a reason) when it could not be.
+bool writeDataFile(const QString &path, const QList<DataLine> &lines, QString *error = nullptr);
+bool writeTextLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+} // namespace tesmal

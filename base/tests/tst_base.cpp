@@ -1,0 +1,148 @@
+#include "base/cp932.h"
+#include "base/dataline.h"
+#include "base/scripteddialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tesmal;
+using namespace Qt::Literals::StringLiterals;
+
+class TestBase : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitLine_data();
+    void splitLine();
+    void formatLineReadsBack_data();
+    void formatLineReadsBack();
+    void flags();
+    void cp932Symbols();
+    void writtenBytesAreExact();
+    void readerAcceptsLfAndMissingLastEnd();
+    void failedWriteKeepsOldFile();
+    void scriptedDialogsRecordAndAnswer();
+};
+
+void TestBase::splitLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("plain") << u"2,futuu,False"_s << QStringList{u"2"_s, u"futuu"_s, u"False"_s};
+    QTest::newRow("blanks dropped") << u"  3 , bunbo ,True  "_s << QStringList{u"3"_s, u"bunbo"_s, u"True"_s};
+    QTest::newRow("quoted comma") << u"\",\",futuu,False"_s << QStringList{u","_s, u"futuu"_s, u"False"_s};
+    QTest::newRow("quoted blank kept") << u"\" \", bunsi , False"_s << QStringList{u" "_s, u"bunsi"_s, u"False"_s};
+    QTest::newRow("doubled quote") << u"\"a\"\"b\",x"_s << QStringList{u"a\"b"_s, u"x"_s};
+    QTest::newRow("empty fields") << u",,"_s << QStringList{u""_s, u""_s, u""_s};
+    QTest::newRow("japanese") << u"\"×\",futuu,False"_s << QStringList{u"×"_s, u"futuu"_s, u"False"_s};
+    QTest::newRow("unclosed quote") << u"\"abc,def"_s << QStringList{u"abc,def"_s};
+    QTest::newRow("empty line") << QString() << QStringList{};
+}
+
+void TestBase::splitLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    QCOMPARE(splitDataLine(line), fields);
+}
+
+void TestBase::formatLineReadsBack_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("plain") << QStringList{u"x"_s, u"futuu"_s, u"True"_s};
+    QTest::newRow("comma") << QStringList{u","_s, u"futuu"_s, u"False"_s};
+    QTest::newRow("hole") << QStringList{u" "_s, u"bunbo"_s, u"False"_s};
+    QTest::newRow("quote") << QStringList{u"\""_s, u"futuu"_s, u"False"_s};
+    QTest::newRow("single empty") << QStringList{u""_s};
+}
+
+void TestBase::formatLineReadsBack()
+{
+    QFETCH(QStringList, fields);
+    QCOMPARE(splitDataLine(formatDataLine(fields)), fields);
+}
+
+void TestBase::flags()
+{
+    QVERIFY(isFlagSet(u"True"));
+    QVERIFY(!isFlagSet(u"true"));
+    QVERIFY(!isFlagSet(u"False"));
+    QVERIFY(!isFlagSet(u"1"));
+    QCOMPARE(flagField(true), u"True"_s);
+    QCOMPARE(flagField(false), u"False"_s);
+}
+
+void TestBase::cp932Symbols()
+{
+    // windows-31j, not plain Shift_JIS: these differ between the two.
+    QCOMPARE(toCp932(u"×"), QByteArray("\x81\x7e"));
+    QCOMPARE(toCp932(u"∥"), QByteArray("\x81\x61"));
+    QCOMPARE(toCp932(u"－"), QByteArray("\x81\x7c"));
+    QCOMPARE(toCp932(u"～"), QByteArray("\x81\x60"));
+    QCOMPARE(fromCp932("\x87\x40"), u"①"_s);
+    QCOMPARE(cp932Code(u'A'), 65);
+    QCOMPARE(cp932Code(u'×'), 0x817e);
+    QCOMPARE(cp932Code(QChar(0x00e9)), -1);
+}
+
+void TestBase::writtenBytesAreExact()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.dat"_s);
+    QVERIFY(writeDataFile(path, {{u"2"_s, u"futuu"_s, u"False"_s}, {u"×"_s, u"futuu"_s, u"False"_s},
+                                 {u","_s, u"bunbo"_s, u"True"_s}}));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("2,futuu,False\r\n\x81\x7e,futuu,False\r\n\",\",bunbo,True\r\n"));
+}
+
+void TestBase::readerAcceptsLfAndMissingLastEnd()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b.dat"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("a,1\nb , 2\r\n\x81\x7e,3");
+    f.close();
+    const auto lines = readDataFile(path);
+    QVERIFY(lines.has_value());
+    QCOMPARE(lines->size(), 3);
+    QCOMPARE(lines->at(1), (QStringList{u"b"_s, u"2"_s}));
+    QCOMPARE(lines->at(2), (QStringList{u"×"_s, u"3"_s}));
+    QVERIFY(!readDataFile(dir.filePath(u"missing.dat"_s)).has_value());
+}
+
+void TestBase::failedWriteKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"c.dat"_s);
+    QVERIFY(writeTextLines(path, {u"old"_s}));
+    // A folder that cannot be written: the new file cannot be set aside.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QString error;
+    const bool written = writeTextLines(path, {u"new"_s}, &error);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (written)
+        QSKIP("running with rights that ignore folder permissions");
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readTextLines(path).value(), QStringList{u"old"_s});
+}
+
+void TestBase::scriptedDialogsRecordAndAnswer()
+{
+    ScriptedDialogs dialogs;
+    dialogs.script(DialogAnswer::Yes);
+    QVERIFY(dialogs.askYesNo(u"q1"_s, DialogIcon::Warning));
+    QVERIFY(!dialogs.askYesNo(u"q2"_s, DialogIcon::Question));
+    QVERIFY(!dialogs.askRetry(u"q3"_s));
+    dialogs.message(u"m"_s, DialogIcon::Exclamation, u"T"_s);
+    QCOMPARE(dialogs.texts(), (QStringList{u"q1"_s, u"q2"_s, u"q3"_s, u"m"_s}));
+    QCOMPARE(dialogs.shown().last().icon, DialogIcon::Exclamation);
+    QCOMPARE(dialogs.shown().last().title, u"T"_s);
+}
+
+QTEST_GUILESS_MAIN(TestBase)
+#include "tst_base.moc"

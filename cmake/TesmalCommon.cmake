@@ -1,0 +1,34 @@
+# Compiler settings shared by every target of the project.
+add_library(tesmal_common INTERFACE)
+target_compile_features(tesmal_common INTERFACE cxx_std_20)
+target_compile_definitions(tesmal_common INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_KEYWORDS)
+target_compile_options(tesmal_common INTERFACE -Wall -Wextra -Wpedantic)
+if(TESMAL_WERROR)
+  target_compile_options(tesmal_common INTERFACE -Werror)
+endif()
+
+# tesmal_add_library(name SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
+function(tesmal_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PUBLIC tesmal_common ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# tesmal_add_test(name SOURCES ... LIBS ...): one Qt Test executable, run headless by CTest.
+function(tesmal_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tesmal_common Qt6::Test ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TESMAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TESMAL_STAGE_DIR="${TESMAL_STAGE_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8"
+    TIMEOUT 120)
+endfunction()
