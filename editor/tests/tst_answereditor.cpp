@@ -1,0 +1,456 @@
+#include "editorrig.h"
+
+#include <QTest>
+
+using namespace tesmal;
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(tesmal::DialogIcon)
+
+namespace {
+
+QString cellsText(const AnswerField &f)
+{
+    QStringList parts;
+    for (int k = 0; k < f.CellCount; ++k) {
+        const AnswerCell &c = f.Cells[k];
+        parts << u"%1:%2%3@%4,%5"_s.arg(c.Text, placeText(c.Place), c.IsExponent ? u"^"_s : QString())
+                     .arg(c.X)
+                     .arg(c.Y);
+    }
+    return parts.join(u' ');
+}
+
+} // namespace
+
+class TestAnswerEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initGeometry_data();
+    void initGeometry();
+    void initLeavesEveryFieldEmpty();
+    void layoutSequences_data();
+    void layoutSequences();
+    void refusals_data();
+    void refusals();
+    void holeMadeRefusedAndRefilled();
+    void clearing();
+    void fullAnswerRefusesMore();
+    void seventeenthFractionStaysInTables();
+    void insertInsideTakesRowFromCaret();
+    void drawColours_data();
+    void drawColours();
+    void drawSpecialSymbols();
+    void rootSignPoints();
+    void fractionBar();
+    void modeIndicatorsFollowCaret();
+    void caretBlinks();
+    void nolvaClearsWithoutAsking();
+};
+
+void TestAnswerEditor::initGeometry_data()
+{
+    QTest::addColumn<QSize>("twips");
+    QTest::addColumn<int>("scaleWidth");
+    QTest::addColumn<int>("scaleHeight");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<int>("baseX");
+    QTest::addColumn<int>("baseY");
+    QTest::addColumn<bool>("fractions");
+    QTest::newRow("reference 3012x855") << QSize(3012, 855) << 320 << 140 << -70.0 << 20 << -24 << true;
+    QTest::newRow("peskar field 0") << QSize(1035, 555) << 110 << 91 << -45.4386 << 13 << -19 << false;
+    QTest::newRow("peskar field 1") << QSize(4215, 555) << 448 << 91 << -45.4386 << 24 << -19 << false;
+    QTest::newRow("peskar field 2") << QSize(1215, 555) << 129 << 91 << -45.4386 << 14 << -19 << false;
+    QTest::newRow("nolva 3555x855") << QSize(3555, 855) << 378 << 140 << -70.0 << 22 << -24 << true;
+    QTest::newRow("770 high allows fractions") << QSize(3012, 770) << 320 << 126 << -63.0409 << 20 << -21 << true;
+    QTest::newRow("769 high does not") << QSize(3012, 769) << 320 << 126 << -62.9591 << 20 << -27 << false;
+}
+
+void TestAnswerEditor::initGeometry()
+{
+    QFETCH(QSize, twips);
+    QFETCH(int, scaleWidth);
+    QFETCH(int, scaleHeight);
+    QFETCH(double, top);
+    QFETCH(int, baseX);
+    QFETCH(int, baseY);
+    QFETCH(bool, fractions);
+    for (EditorVariant variant : {EditorVariant::Peskar, EditorVariant::Nolva}) {
+        EditorRig<NolvaAnswerEditor> nolva({twips}, variant);
+        EditorRig<AnswerEditor> peskar({twips}, variant);
+        for (const CanvasScale &s : {peskar.host.scales[0], nolva.host.scales[0]}) {
+            QCOMPARE(s.ScaleWidth, scaleWidth);
+            QCOMPARE(s.ScaleHeight, scaleHeight);
+            QVERIFY(qAbs(s.ScaleTop - top) < 1e-3);
+        }
+        QCOMPARE(peskar.editor.field(0).BaseX, baseX);
+        QCOMPARE(peskar.editor.field(0).BaseY, baseY);
+        QCOMPARE(peskar.editor.field(0).AllowsFractions, fractions);
+        QCOMPARE(int(nolva.editor.field(0).BaseX), baseX);
+        QCOMPARE(int(nolva.editor.field(0).BaseY), baseY);
+    }
+}
+
+void TestAnswerEditor::initLeavesEveryFieldEmpty()
+{
+    EditorRig rig({QSize(1035, 555), QSize(4215, 555), QSize(1215, 555)});
+    rig.run({u"7"_s, u"8"_s});
+    rig.editor.SelectAnswerField(2);
+    rig.run({u"9"_s});
+    rig.editor.page().CurrentField = 0;
+    rig.editor.InitAnswerFields();
+    for (int i = 0; i < 3; ++i) {
+        const AnswerField &f = rig.editor.field(i);
+        QCOMPARE(f.CellCount, 0);
+        QCOMPARE(rig.editor.Cursor[i], 0);
+        QCOMPARE(f.Cells[0].Place, CellPlace::Futuu);
+        QVERIFY(!f.Cells[0].IsExponent);
+        QCOMPARE(f.StopX[0], f.BaseX);
+        QCOMPARE(f.StopY[0], f.BaseY);
+        QCOMPARE(f.StopHeight[0], 50);
+    }
+    QVERIFY(rig.editor.CaretErased);
+}
+
+void TestAnswerEditor::layoutSequences_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QPoint>("caret");
+
+    QTest::newRow("fraction written denominator first")
+        << QStringList{u"1"_s, u"分母"_s, u"2"_s, u"分子"_s, u"3"_s, u"普通"_s, u"4"_s}
+        << u"1:futuu@20,-24 2:bunbo@46,12 3:bunsi@46,-57 4:futuu@80,-24"_s << 4 << QPoint(106, -24);
+    QTest::newRow("numerator longer than denominator")
+        << QStringList{u"分母"_s, u"2"_s, u"分子"_s, u"3"_s, u"x"_s, u"普通"_s, u"+"_s}
+        << u"2:bunbo@33,12 3:bunsi@20,-57 x:bunsi@46,-57 +:futuu@80,-24"_s << 4 << QPoint(106, -24);
+    QTest::newRow("denominator longer, numerator centred")
+        << QStringList{u"分母"_s, u"1"_s, u"2"_s, u"3"_s, u"分子"_s, u"x"_s}
+        << u"1:bunbo@20,12 2:bunbo@46,12 3:bunbo@72,12 x:bunsi@46,-57"_s << 4 << QPoint(72, -57);
+    QTest::newRow("exponent")
+        << QStringList{u"x"_s, u"指数"_s, u"2"_s, u"指数"_s, u"+"_s}
+        << u"x:futuu@20,-24 2:futuu^@46,-29 +:futuu@62,-24"_s << 3 << QPoint(88, -24);
+    QTest::newRow("exponent in a denominator")
+        << QStringList{u"分母"_s, u"a"_s, u"指数"_s, u"2"_s}
+        << u"a:bunbo@20,12 2:bunbo^@46,7"_s << 2 << QPoint(62, 7);
+}
+
+void TestAnswerEditor::layoutSequences()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, cells);
+    QFETCH(int, cursor);
+    QFETCH(QPoint, caret);
+    EditorRig rig({kWideCanvas});
+    rig.run(script);
+    QCOMPARE(cellsText(rig.editor.active()), cells);
+    QCOMPARE(rig.cursor(), cursor);
+    const auto stop = rig.editor.stop(cursor);
+    QCOMPARE(QPoint(stop.X, stop.Y), caret);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+}
+
+void TestAnswerEditor::refusals_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<DialogIcon>("icon");
+    QTest::newRow("numerator on an empty answer") << QStringList{u"分子"_s}
+        << QString::fromUtf16(kDenominatorFirstWarningText) << DialogIcon::Warning;
+    QTest::newRow("numerator after a normal symbol") << QStringList{u"1"_s, u"分子"_s}
+        << QString::fromUtf16(kDenominatorFirstWarningText) << DialogIcon::Warning;
+    QTest::newRow("denominator after a numerator")
+        << QStringList{u"分母"_s, u"1"_s, u"分子"_s, u"2"_s, u"分母"_s}
+        << QString::fromUtf16(kNumeratorToDenominatorText) << DialogIcon::None;
+    QTest::newRow("normal before the numerator") << QStringList{u"分母"_s, u"1"_s, u"普通"_s}
+        << QString::fromUtf16(kFinishFractionText) << DialogIcon::None;
+    QTest::newRow("exponent on an empty answer") << QStringList{u"指数"_s}
+        << QString::fromUtf16(kExponentFirstText) << DialogIcon::Warning;
+}
+
+void TestAnswerEditor::refusals()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, message);
+    QFETCH(DialogIcon, icon);
+    EditorRig rig({kWideCanvas});
+    rig.run(script.mid(0, script.size() - 1));
+    const QString before = cellsText(rig.editor.active());
+    const auto stopBefore = rig.editor.stop(rig.cursor());
+    rig.run({script.last()});
+    QCOMPARE(rig.host.dialogsFake.shown().size(), 1);
+    QCOMPARE(rig.host.dialogsFake.lastText(), message);
+    QCOMPARE(rig.host.dialogsFake.shown().last().icon, icon);
+    QCOMPARE(rig.host.dialogsFake.shown().last().buttons, DialogButtons::Ok);
+    QCOMPARE(cellsText(rig.editor.active()), before);
+    QCOMPARE(rig.editor.stop(rig.cursor()).Y, stopBefore.Y);
+}
+
+void TestAnswerEditor::holeMadeRefusedAndRefilled()
+{
+    EditorRig rig({kWideCanvas});
+    rig.run({u"1"_s, u"分母"_s, u"2"_s, u"分子"_s, u"3"_s, u"←"_s});
+    QCOMPARE(rig.cursor(), 2);
+    rig.run({u"消"_s});
+    QVERIFY(rig.editor.HolePending);
+    QCOMPARE(rig.count(), 3);
+    QCOMPARE(rig.cell(1).Text, u" "_s);
+    QCOMPARE(rig.cell(1).Place, CellPlace::Bunbo);
+    QCOMPARE(rig.editor.stop(2).Y, 12); // the caret stands on the hole
+
+    const QString holeText = QString::fromUtf16(kHoleFirstText);
+    for (const QString &command : {u"←"_s, u"→"_s, u"↑"_s, u"↓"_s, u"普通"_s, u"分母"_s, u"分子"_s, u"指数"_s}) {
+        rig.host.dialogsFake.clear();
+        rig.run({command});
+        QCOMPARE(rig.host.dialogsFake.texts(), QStringList{holeText});
+        QCOMPARE(rig.cursor(), 2);
+    }
+    rig.host.dialogsFake.clear();
+    rig.run({u"消"_s});
+    QCOMPARE(rig.host.dialogsFake.texts(), QStringList{QString::fromUtf16(kHoleDeleteText)});
+    QVERIFY(rig.host.dialogsFake.lastText().contains(u"\r\n\r\n"));
+
+    rig.run({u"5"_s});
+    QVERIFY(!rig.editor.HolePending);
+    QCOMPARE(cellsText(rig.editor.active()), u"1:futuu@20,-24 5:bunbo@46,12 3:bunsi@46,-57"_s);
+    QCOMPARE(rig.cursor(), 2);
+}
+
+void TestAnswerEditor::clearing()
+{
+    {
+        EditorRig rig({kWideCanvas});
+        rig.run({u"1"_s, u"消"_s});
+        QCOMPARE(rig.count(), 0);
+        QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+        QCOMPARE(rig.host.hiddenMarks, QList<int>{0});
+    }
+    {
+        EditorRig rig({kWideCanvas});
+        rig.run({u"1"_s, u"2"_s});
+        rig.host.dialogsFake.script(DialogAnswer::No);
+        rig.run({u"全消"_s});
+        QCOMPARE(rig.count(), 2);
+        QCOMPARE(rig.host.dialogsFake.lastText(), QString::fromUtf16(kClearQuestionText));
+        QCOMPARE(rig.host.dialogsFake.shown().last().buttons, DialogButtons::YesNo);
+        QCOMPARE(rig.host.dialogsFake.shown().last().icon, DialogIcon::Warning);
+        QCOMPARE(rig.host.clearButtonResets, 1);
+        QVERIFY(rig.host.hiddenMarks.isEmpty());
+
+        rig.host.dialogsFake.script(DialogAnswer::Yes);
+        rig.run({u"全消"_s});
+        QCOMPARE(rig.count(), 0);
+        QCOMPARE(rig.cursor(), 0);
+        QCOMPARE(rig.cell(0).Text, QString());
+        QCOMPARE(rig.host.clearButtonResets, 2);
+        QCOMPARE(rig.host.hiddenMarks, QList<int>{0});
+    }
+}
+
+void TestAnswerEditor::nolvaClearsWithoutAsking()
+{
+    EditorRig<NolvaAnswerEditor> rig({QSize(3555, 855)}, EditorVariant::Nolva);
+    rig.run({u"1"_s, u"2"_s, u"全消"_s});
+    QCOMPARE(int(rig.count()), 0);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+    QCOMPARE(rig.host.clearButtonResets, 0);
+    QVERIFY(rig.host.hiddenMarks.isEmpty());
+}
+
+void TestAnswerEditor::fullAnswerRefusesMore()
+{
+    EditorRig rig({kWideCanvas});
+    for (int i = 0; i < kMaxSymbols; ++i)
+        rig.run({u"1"_s});
+    QCOMPARE(rig.count(), kMaxSymbols);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+    rig.run({u"2"_s});
+    rig.run({u"←"_s, u"3"_s});
+    QCOMPARE(rig.count(), kMaxSymbols);
+    QCOMPARE(rig.host.dialogsFake.texts(),
+             (QStringList{QString::fromUtf16(kAnswerFullText), QString::fromUtf16(kAnswerFullText)}));
+    for (int k = 0; k < kMaxSymbols; ++k)
+        QCOMPARE(rig.cell(k).Text, u"1"_s);
+}
+
+void TestAnswerEditor::seventeenthFractionStaysInTables()
+{
+    EditorRig rig({kWideCanvas});
+    // Seventeen fractions of three symbols, joined by normal symbols: 50.
+    for (int i = 0; i < 17 && rig.count() + 3 <= kMaxSymbols; ++i) {
+        if (i > 0 && rig.count() < kMaxSymbols)
+            rig.run({u"普通"_s});
+        rig.run({u"分母"_s, u"1"_s, u"分子"_s, u"2"_s});
+        if (rig.count() < kMaxSymbols)
+            rig.run({u"普通"_s, u"+"_s});
+    }
+    QVERIFY(rig.count() <= kMaxSymbols);
+    QVERIFY(rig.editor.CurrentFraction[0] <= kFractionCount - 1);
+    QVERIFY(rig.editor.CurrentFraction[0] >= kFractionCount - 2);
+}
+
+void TestAnswerEditor::insertInsideTakesRowFromCaret()
+{
+    // "x" with exponent "2": two Left presses show the caret right after
+    // "x" in the normal row; a symbol written there becomes normal.
+    EditorRig rig({kWideCanvas});
+    rig.run({u"x"_s, u"指数"_s, u"2"_s, u"←"_s, u"←"_s, u"y"_s});
+    QCOMPARE(cellsText(rig.editor.active()), u"x:futuu@20,-24 y:futuu@46,-24 2:futuu^@72,-29"_s);
+    QCOMPARE(rig.cursor(), 2);
+    QCOMPARE(rig.editor.stop(2).X, 72);
+    QCOMPARE(rig.editor.stop(2).Y, -24);
+}
+
+void TestAnswerEditor::drawColours_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("blue");
+    QTest::newRow("47 /") << 47 << true;
+    QTest::newRow("48 0") << 48 << false;
+    QTest::newRow("57 9") << 57 << false;
+    QTest::newRow("58 :") << 58 << true;
+    QTest::newRow("64 @") << 64 << true;
+    QTest::newRow("65 A") << 65 << false;
+    QTest::newRow("122 z") << 122 << false;
+    QTest::newRow("123 {") << 123 << true;
+    QTest::newRow("91 [") << 91 << false;
+    QTest::newRow("32768 and above") << 0x8000 << true;
+    QTest::newRow("kanji") << 0x5ea6 << true;
+}
+
+void TestAnswerEditor::drawColours()
+{
+    QFETCH(int, code);
+    QFETCH(bool, blue);
+    EditorRig rig({kWideCanvas});
+    rig.run({QString(QChar(char16_t(code)))});
+    const RecordingCanvas &canvas = rig.host.canvases[0];
+    QCOMPARE(canvas.texts.size(), 1);
+    QCOMPARE(canvas.texts[0].colour, blue ? kAnswerBlue : kAnswerBlack);
+    // Codes above 122 are drawn 8 units left of the cell.
+    const bool shifted = signedSymbolCode(QString(QChar(char16_t(code)))) > 122;
+    QCOMPARE(canvas.texts[0].x, shifted ? 12.0 : 20.0);
+}
+
+void TestAnswerEditor::drawSpecialSymbols()
+{
+    EditorRig rig({kWideCanvas});
+    rig.run({u"×"_s, u"÷"_s, u"|"_s, u"2"_s, u"指数"_s, u"×"_s});
+    const auto &texts = rig.host.canvases[0].texts;
+    QCOMPARE(texts.size(), 5);
+    QCOMPARE(texts[0].pointSize, 14);
+    QCOMPARE(texts[0].x, 20.0 - 8);
+    QCOMPARE(texts[1].pointSize, 14);
+    QCOMPARE(texts[1].colour, kAnswerBlue);
+    QCOMPARE(texts[2].text, u","_s); // "|" shows as "," and is not shifted
+    QCOMPARE(texts[2].x, 72.0);
+    QCOMPARE(texts[2].colour, kAnswerBlue);
+    QCOMPARE(texts[3].pointSize, 16);
+    QCOMPARE(texts[4].pointSize, 10);
+    QCOMPARE(texts[4].y, -29.0);
+}
+
+void TestAnswerEditor::rootSignPoints()
+{
+    EditorRig rig({kWideCanvas});
+    rig.run({u"√"_s, u"指数"_s, u"√"_s});
+    const auto &lines = rig.host.canvases[0].lines;
+    QVERIFY(rig.host.canvases[0].texts.isEmpty());
+    struct Expected
+    {
+        double x1, y1, x2, y2;
+    };
+    // Normal cell at (20, -24), 26 x 50; exponent cell at (46, -29), 16 x 32.
+    const double w = 26, h = 50;
+    const double p1x = 20 + w / 6, p1y = -24 + h / 2, p2x = p1x + w / 6, p2y = p1y - 0.1 * h;
+    const double p3x = p2x + w / 10, p3y = p2y + 0.7 * h, p4x = p3x + w / 6, p4y = p3y - 1.2 * h;
+    const double ew = 16, eh = 32;
+    const double e1x = 46 + ew / 6, e1y = -29 + eh / 2, e2x = e1x + ew / 6, e2y = e1y - 0.1 * eh;
+    const double e3x = e2x + ew / 10, e3y = e2y + 0.7 * eh, e4x = e3x + ew / 6, e4y = e3y - 1.1 * eh;
+    const QList<Expected> expected = {
+        {p1x, p1y, p2x, p2y}, {p2x, p2y, p3x, p3y}, {p3x + 1, p3y, p4x, p4y}, {p4x, p4y, 46, p4y},
+        {e1x, e1y, e2x, e2y}, {e2x, e2y, e3x, e3y}, {e3x + 1, e3y, e4x, e4y}, {e4x, e4y, 62, e4y},
+    };
+    // The sign's strokes come first; the caret's lines follow them.
+    QVERIFY(lines.size() >= expected.size());
+    for (int i = expected.size(); i < lines.size(); ++i)
+        QCOMPARE(lines[i].x1, lines[i].x2);
+    for (int i = 0; i < expected.size(); ++i) {
+        QVERIFY2(qAbs(lines[i].x1 - expected[i].x1) < 1e-3 && qAbs(lines[i].y1 - expected[i].y1) < 1e-3
+                     && qAbs(lines[i].x2 - expected[i].x2) < 1e-3 && qAbs(lines[i].y2 - expected[i].y2) < 1e-3,
+                 qPrintable(u"line %1"_s.arg(i)));
+        QCOMPARE(lines[i].colour, kAnswerBlue);
+    }
+}
+
+void TestAnswerEditor::fractionBar()
+{
+    // A one-symbol denominator under a two-symbol numerator: the bar spans
+    // both numerator cells, drawn twice at y 0 and 1.
+    EditorRig rig({kWideCanvas});
+    rig.run({u"分母"_s, u"2"_s, u"分子"_s, u"3"_s, u"x"_s});
+    QCOMPARE(rig.cell(0).X, 20 + 13);
+    double left = 1e9, right = -1e9;
+    QSet<double> ys;
+    for (const auto &line : rig.host.canvases[0].lines) {
+        if (line.colour != kAnswerBlack)
+            continue;
+        QCOMPARE(line.y1, line.y2);
+        ys.insert(line.y1);
+        left = qMin(left, line.x1);
+        right = qMax(right, line.x2);
+    }
+    QCOMPARE(ys, (QSet<double>{0, 1}));
+    QCOMPARE(right - left, 52.0);
+}
+
+void TestAnswerEditor::modeIndicatorsFollowCaret()
+{
+    EditorRig rig({kWideCanvas});
+    rig.run({u"1"_s});
+    QCOMPARE(rig.host.highlighted, PlaceButton::Normal);
+    rig.run({u"分母"_s});
+    rig.editor.BlinkCaret();
+    QCOMPARE(rig.host.highlighted, PlaceButton::Denominator);
+    rig.run({u"2"_s, u"分子"_s});
+    rig.editor.BlinkCaret();
+    QCOMPARE(rig.host.highlighted, PlaceButton::Numerator);
+    QVERIFY(!rig.host.exponentPicture);
+    rig.run({u"3"_s, u"指数"_s});
+    rig.editor.BlinkCaret();
+    QVERIFY(rig.host.exponentPicture);
+    QCOMPARE(rig.host.highlighted, PlaceButton::Numerator); // -62 is the numerator's exponent row
+    const int loads = rig.host.pictureLoads;
+    rig.editor.BlinkCaret();
+    rig.editor.BlinkCaret();
+    QCOMPARE(rig.host.pictureLoads, loads); // loaded only when the height changes
+}
+
+void TestAnswerEditor::caretBlinks()
+{
+    EditorRig rig({kWideCanvas});
+    rig.run({u"1"_s});
+    RecordingCanvas &canvas = rig.host.canvases[0];
+    // After a change the caret shows at once at its stop.
+    QVERIFY(!rig.editor.CaretErased);
+    QCOMPARE(canvas.lines.last().colour, kAnswerBlue);
+    QCOMPARE(canvas.lines.last().x1, 46.0);
+    QCOMPARE(canvas.lines.last().y2 - canvas.lines.last().y1, 50.0);
+    rig.editor.BlinkCaret();
+    QVERIFY(rig.editor.CaretErased);
+    QCOMPARE(canvas.lines.last().colour, kAnswerWhite);
+    QCOMPARE(canvas.lines.last().x1, 46.0);
+    rig.editor.BlinkCaret();
+    QCOMPARE(canvas.lines.last().colour, kAnswerBlue);
+    // Nothing blinks while stored answers are loaded.
+    rig.editor.BlinkEnabled = false;
+    const auto lines = canvas.lines.size();
+    rig.editor.BlinkCaret();
+    QCOMPARE(canvas.lines.size(), lines);
+}
+
+QTEST_GUILESS_MAIN(TestAnswerEditor)
+#include "tst_answereditor.moc"
