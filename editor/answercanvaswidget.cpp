@@ -1,0 +1,142 @@
+#include "editor/answercanvaswidget.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace tesmal {
+
+AnswerCanvasWidget::AnswerCanvasWidget(int index, QWidget *parent)
+    : QWidget(parent), index_(index)
+{
+    setObjectName(QStringLiteral("Picture1_%1").arg(index));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+void AnswerCanvasWidget::setScale(const CanvasScale &scale)
+{
+    mapping_.scale = scale;
+}
+
+void AnswerCanvasWidget::ensureImage()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (image_.size() == pixels && image_.devicePixelRatio() == ratio)
+        return;
+    QImage fresh(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    fresh.setDevicePixelRatio(ratio);
+    fresh.fill(Qt::white);
+    if (!image_.isNull()) {
+        QPainter painter(&fresh);
+        painter.drawImage(QPointF(0, 0), image_);
+    }
+    image_ = fresh;
+    mapping_.size = size();
+}
+
+PainterCanvas AnswerCanvasWidget::painterCanvas()
+{
+    ensureImage();
+    return PainterCanvas(image_, mapping_);
+}
+
+void AnswerCanvasWidget::clear()
+{
+    painterCanvas().clear();
+    update();
+}
+
+void AnswerCanvasWidget::drawText(double x, double y, const QString &text, int pointSize, QRgb colour)
+{
+    painterCanvas().drawText(x, y, text, pointSize, colour);
+    update();
+}
+
+void AnswerCanvasWidget::drawLine(double x1, double y1, double x2, double y2, QRgb colour)
+{
+    painterCanvas().drawLine(x1, y1, x2, y2, colour);
+    update();
+}
+
+void AnswerCanvasWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (image_.isNull())
+        painter.fillRect(rect(), Qt::white);
+    else
+        painter.drawImage(QPointF(0, 0), image_);
+}
+
+void AnswerCanvasWidget::resizeEvent(QResizeEvent *)
+{
+    ensureImage();
+}
+
+int AnswerCanvasWidget::commandKeyCode(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_F6: return 117;
+    default: return 0;
+    }
+}
+
+int AnswerCanvasWidget::characterCode(const QString &text, int qtKey)
+{
+    // Enter comes as CR whatever the keypad; Tab and Esc as their controls.
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        return 13;
+    if (text.size() != 1)
+        return -1;
+    // Text in the 8-bit range is its own code. What an input method composes
+    // (kana, full-width digits) lies above it and is passed on as such, to be
+    // ignored like every code outside 9..128.
+    return text.front().unicode();
+}
+
+void AnswerCanvasWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int code = characterCode(event->text(), event->key());
+    if (code >= 0)
+        Q_EMIT characterTyped(code);
+    event->accept();
+}
+
+void AnswerCanvasWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    // A held key acts once, when it is finally let go.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    if (const int code = commandKeyCode(event->key()))
+        Q_EMIT commandKeyReleased(code);
+    event->accept();
+}
+
+void AnswerCanvasWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    Q_EMIT gotFocus();
+}
+
+void AnswerCanvasWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    Q_EMIT clicked();
+}
+
+bool AnswerCanvasWidget::focusNextPrevChild(bool)
+{
+    // Tab is a key the field ignores, not a move to the next control.
+    return false;
+}
+
+} // namespace tesmal

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "editor/answercanvas.h"
+#include "editor/paintercanvas.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace tesmal {
+
+// An answer field on screen: a white canvas that keeps its drawing in a
+// backing image at the field's user scale and only copies it when painted.
+// Keys and clicks are reported by signal; the editor decides what they do.
+class AnswerCanvasWidget final : public QWidget, public AnswerCanvas
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AnswerCanvasWidget)
+
+public:
+    explicit AnswerCanvasWidget(int index, QWidget *parent = nullptr);
+
+    int index() const { return index_; }
+    void setScale(const CanvasScale &scale);
+    const CanvasScale &scale() const { return mapping_.scale; }
+    const QImage &image() const { return image_; }
+
+    void clear() override;
+    void drawText(double x, double y, const QString &text, int pointSize, QRgb colour) override;
+    void drawLine(double x1, double y1, double x2, double y2, QRgb colour) override;
+
+    // Maps a Qt key to the code the editor checks on release; 0 for others.
+    static int commandKeyCode(int qtKey);
+    // The 8-bit character code of typed text; -1 when the text is none.
+    static int characterCode(const QString &text, int qtKey);
+
+Q_SIGNALS:
+    void characterTyped(int code);
+    void commandKeyReleased(int keyCode);
+    void gotFocus();
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void ensureImage();
+    PainterCanvas painterCanvas();
+
+    int index_;
+    ScaleMapping mapping_;
+    QImage image_;
+};
+
+} // namespace tesmal

@@ -1,0 +1,225 @@
+#include "editor/editortestwindow.h"
+
+#include "base/twips.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tesmal {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+constexpr int kPage = 3;
+constexpr int kCaretInterval = 500;
+constexpr char16_t kNormalCaption[] = u"普通";
+constexpr char16_t kNumeratorCaption[] = u"分子";
+constexpr char16_t kDenominatorCaption[] = u"分母";
+constexpr char16_t kDeleteCaption[] = u"１字消し";
+constexpr char16_t kClearCaption[] = u"全消し";
+constexpr char16_t kExponentPicture[] = u"sisuu.bmp";
+constexpr char16_t kExponentRowPicture[] = u"sisuu2.bmp";
+} // namespace
+
+void setButtonColour(QPushButton *button, QRgb colour)
+{
+    if (!button)
+        return;
+    button->setStyleSheet(u"QPushButton { background-color: %1; border: 1px solid #808080; }"_s
+                              .arg(QColor::fromRgb(colour).name()));
+    button->setProperty("tesmalColour", QVariant::fromValue(colour));
+}
+
+EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QString programFolder,
+                                   EditorVariant variant, QWidget *parent)
+    : QWidget(parent), dialogs_(dialogs), programFolder_(std::move(programFolder)),
+      editor_(variant, *this), fieldTwips_(std::move(fields)), timer_(new QTimer(this))
+{
+    setObjectName(u"EditorTestWindow"_s);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    int bottom = 0;
+    for (int i = 0; i < fieldTwips_.size(); ++i) {
+        auto *canvas = new AnswerCanvasWidget(i, this);
+        canvas->setGeometry(twipsRect(fieldTwips_[i].x(), fieldTwips_[i].y(), fieldTwips_[i].width(),
+                                      fieldTwips_[i].height()));
+        canvas->installEventFilter(this);
+        connect(canvas, &AnswerCanvasWidget::clicked, this, [this, i] { clickField(i); });
+        connect(canvas, &AnswerCanvasWidget::characterTyped, this,
+                [this, i](int code) { editor_.KeyPress(i, code); });
+        connect(canvas, &AnswerCanvasWidget::commandKeyReleased, this,
+                [this, i](int key) { editor_.KeyUp(i, key); });
+        connect(canvas, &AnswerCanvasWidget::gotFocus, this, [this, i] { editor_.FieldGotFocus(i); });
+        canvases_ << canvas;
+        bottom = qMax(bottom, fieldTwips_[i].bottom());
+    }
+
+    const int row = bottom + 300;
+    auto place = [&](const char *name, const char16_t *caption, int column, auto operation) {
+        QPushButton *b = addButton(name, QString::fromUtf16(caption), QRect(240 + column * 1000, row, 900, 450));
+        connect(b, &QPushButton::clicked, this, operation);
+        return b;
+    };
+    place("Command39", kNormalCaption, 0, [this] { editor_.SetNormalPlace(); });
+    place("Command41", kNumeratorCaption, 1, [this] { editor_.SetNumeratorPlace(); });
+    place("Command40", kDenominatorCaption, 2, [this] { editor_.SetDenominatorPlace(); });
+    QPushButton *exponent = addButton("Command42", QString(), QRect(240 + 3 * 1000, row, 900, 450));
+    connect(exponent, &QPushButton::clicked, this, [this] { editor_.ToggleExponent(); });
+    place("Command45", kDeleteCaption, 4, [this] { editor_.DeleteSymbol(); });
+    QPushButton *clear = addButton("Command46", QString::fromUtf16(kClearCaption), QRect(240 + 5 * 1000, row, 900, 450));
+    connect(clear, &QPushButton::clicked, this, [this, clear] {
+        setButtonColour(clear, kClearingButtonColour);
+        editor_.ClearAnswer();
+    });
+    const int arrows = row + 600;
+    place("Command54", u"←", 0, [this] { editor_.CaretLeft(); });
+    place("Command55", u"→", 1, [this] { editor_.CaretRight(); });
+    place("Command53", u"↑", 2, [this] { editor_.CaretUp(); });
+    place("Command56", u"↓", 3, [this] { editor_.CaretDown(); });
+    for (const char *name : {"Command39", "Command40", "Command41", "Command46"})
+        setButtonColour(button(name), kIdleButtonColour);
+
+    resize(twipsToPixels(9435), twipsToPixels(arrows + 900));
+
+    timer_->setObjectName(u"Timer1"_s);
+    timer_->setInterval(kCaretInterval);
+    connect(timer_, &QTimer::timeout, this, [this] { editor_.BlinkCaret(); });
+    timer_->start();
+}
+
+EditorTestWindow::~EditorTestWindow()
+{
+    timer_->stop();
+}
+
+QPushButton *EditorTestWindow::addButton(const char *name, const QString &caption, QRect twips)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return b;
+}
+
+QPushButton *EditorTestWindow::button(const char *name) const
+{
+    return findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+void EditorTestWindow::openPage()
+{
+    editor_.BlinkEnabled = false;
+    editor_.CurrentPage = kPage;
+    editor_.page().LastField = static_cast<int>(canvases_.size()) - 1;
+    editor_.page().CurrentField = 0;
+    editor_.InitAnswerFields();
+    for (AnswerCanvasWidget *canvas : canvases_)
+        canvas->clear();
+    editor_.BlinkEnabled = true;
+}
+
+bool EditorTestWindow::pageVisible(int page) const
+{
+    return page == kPage && isVisible();
+}
+
+bool EditorTestWindow::fieldVisible(int page, int field) const
+{
+    return page == kPage && field >= 0 && field < canvases_.size() && canvases_[field]->isVisible();
+}
+
+void EditorTestWindow::focusField(int page, int field)
+{
+    if (fieldVisible(page, field))
+        canvases_[field]->setFocus(Qt::OtherFocusReason);
+}
+
+QSize EditorTestWindow::canvasSizeTwips(int page, int field) const
+{
+    if (page != kPage || field < 0 || field >= fieldTwips_.size())
+        return {};
+    return fieldTwips_[field].size();
+}
+
+void EditorTestWindow::setCanvasScale(int page, int field, const CanvasScale &scale)
+{
+    if (page == kPage && field >= 0 && field < canvases_.size())
+        canvases_[field]->setScale(scale);
+}
+
+AnswerCanvas *EditorTestWindow::canvas(int page, int field)
+{
+    if (page != kPage || field < 0 || field >= canvases_.size())
+        return nullptr;
+    return canvases_[field];
+}
+
+void EditorTestWindow::clickField(int field)
+{
+    editor_.SelectAnswerField(field);
+}
+
+void EditorTestWindow::setFractionButtonsVisible(bool visible)
+{
+    button("Command40")->setVisible(visible);
+    button("Command41")->setVisible(visible);
+}
+
+void EditorTestWindow::showExponentPicture(bool exponentRow)
+{
+    const QString file =
+        QDir(programFolder_).filePath(QString::fromUtf16(exponentRow ? kExponentRowPicture : kExponentPicture));
+    QPixmap picture(file);
+    // Without its picture the button keeps the one it has.
+    if (picture.isNull())
+        return;
+    QPushButton *b = button("Command42");
+    b->setIcon(picture);
+    b->setIconSize(picture.size());
+    b->setProperty("tesmalPicture", file);
+}
+
+void EditorTestWindow::highlightPlaceButton(PlaceButton which)
+{
+    setButtonColour(button("Command39"), which == PlaceButton::Normal ? kActiveButtonColour : kIdleButtonColour);
+    setButtonColour(button("Command40"), which == PlaceButton::Denominator ? kActiveButtonColour : kIdleButtonColour);
+    setButtonColour(button("Command41"), which == PlaceButton::Numerator ? kActiveButtonColour : kIdleButtonColour);
+}
+
+void EditorTestWindow::resetClearButtonColour()
+{
+    setButtonColour(button("Command46"), kIdleButtonColour);
+}
+
+bool EditorTestWindow::caretTimerEnabled() const
+{
+    return timer_->isActive();
+}
+
+void EditorTestWindow::setCaretTimerEnabled(bool enabled)
+{
+    if (enabled)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+bool EditorTestWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page sees every key before its fields and keeps the modifiers.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        editor_.PageKeyEvent(key->modifiers().testFlag(Qt::ShiftModifier),
+                             key->modifiers().testFlag(Qt::ControlModifier));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tesmal

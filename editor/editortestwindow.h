@@ -1,0 +1,79 @@
+#pragma once
+
+#include "editor/answercanvaswidget.h"
+#include "editor/answereditor.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QPushButton;
+class QTimer;
+
+namespace tesmal {
+
+// A bench for the answer editor before the program's own windows exist:
+// answer fields placed in twips, the place, delete and clear buttons, the
+// arrow buttons and the caret timer, wired to one editor.
+class EditorTestWindow final : public QWidget, public EditorHost
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EditorTestWindow)
+
+public:
+    // `fields` are left, top, width, height in twips; `programFolder` holds
+    // the exponent button's pictures.
+    EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QString programFolder,
+                     EditorVariant variant = EditorVariant::Peskar, QWidget *parent = nullptr);
+    ~EditorTestWindow() override;
+
+    AnswerEditor &editor() { return editor_; }
+    AnswerCanvasWidget *canvasWidget(int field) const { return canvases_.value(field); }
+    QPushButton *button(const char *name) const;
+    QTimer *caretTimer() const { return timer_; }
+    int writeCommands() const { return writeCommands_; }
+
+    // Lays out the fields and shows the page as a page opening does.
+    void openPage();
+
+    // EditorHost
+    Dialogs &dialogs() override { return dialogs_; }
+    bool pageVisible(int page) const override;
+    bool fieldVisible(int page, int field) const override;
+    void focusField(int page, int field) override;
+    QSize canvasSizeTwips(int page, int field) const override;
+    void setCanvasScale(int page, int field, const CanvasScale &scale) override;
+    AnswerCanvas *canvas(int page, int field) override;
+    void clickField(int field) override;
+    void setFractionButtonsVisible(bool visible) override;
+    void showExponentPicture(bool exponentRow) override;
+    void highlightPlaceButton(PlaceButton button) override;
+    void resetClearButtonColour() override;
+    bool caretTimerEnabled() const override;
+    void setCaretTimerEnabled(bool enabled) override;
+    void hideGradingMark(int) override {}
+    void writeCommand() override { ++writeCommands_; }
+    bool itemListVisible() const override { return false; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPushButton *addButton(const char *name, const QString &caption, QRect twips);
+
+    Dialogs &dialogs_;
+    QString programFolder_;
+    AnswerEditor editor_;
+    QList<AnswerCanvasWidget *> canvases_;
+    QList<QRect> fieldTwips_;
+    QTimer *timer_;
+    int writeCommands_ = 0;
+};
+
+// Button colours of the place buttons and the clear button.
+inline constexpr QRgb kActiveButtonColour = 0xffffffc0;
+inline constexpr QRgb kIdleButtonColour = 0xffc0c0c0;
+inline constexpr QRgb kClearingButtonColour = 0xffffc080;
+void setButtonColour(QPushButton *button, QRgb colour);
+
+} // namespace tesmal

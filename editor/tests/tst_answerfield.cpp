@@ -1,0 +1,209 @@
+#include "base/scripteddialogs.h"
+#include "editor/editortestwindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tesmal;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kContent = QStringLiteral(TESMAL_SOURCE_DIR "/content");
+
+// Two narrow fields as on the problem page, and one that allows fractions.
+const QList<QRect> kFields{QRect(1920, 420, 1035, 555), QRect(1980, 1400, 4215, 555), QRect(900, 2400, 3012, 855)};
+
+struct Bench
+{
+    explicit Bench(EditorVariant variant = EditorVariant::Peskar) : window(dialogs, kFields, kContent, variant)
+    {
+        window.show();
+        window.openPage();
+        window.editor().SelectAnswerField(0);
+    }
+    AnswerCanvasWidget *canvas(int i) { return window.canvasWidget(i); }
+    QString answer(int field)
+    {
+        QString text;
+        for (const auto &cell : window.editor().writtenCells(field))
+            text += cell.IsExponent ? u"^"_s + cell.Text : cell.Text;
+        return text;
+    }
+    ScriptedDialogs dialogs;
+    EditorTestWindow window;
+};
+
+void sendRelease(QWidget *w, Qt::Key key, bool autoRepeat, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent release(QEvent::KeyRelease, key, mods, QString(), autoRepeat);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+class TestAnswerField : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedCharacters_data();
+    void typedCharacters();
+    void enterRunsTheWriteCommand();
+    void commandKeys();
+    void modifiedUpOnFieldWithoutFractions();
+    void heldKeyActsOnce();
+    void drawingLandsInTheCell();
+    void placeButtonsFollowTheCaret();
+};
+
+void TestAnswerField::typedCharacters_data()
+{
+    QTest::addColumn<bool>("nolva");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("digits and letters") << false << u"2x+1"_s << u"2x+1"_s;
+    QTest::newRow("star and slash") << false << u"3*4/5"_s << u"3×4÷5"_s;
+    QTest::newRow("capital kept") << false << u"A"_s << u"A"_s;
+    QTest::newRow("capital made small") << true << u"AbZ"_s << u"abz"_s;
+    QTest::newRow("blank writes nothing") << false << u"1 2"_s << u"12"_s;
+    QTest::newRow("bar kept as typed") << false << u"a|b"_s << u"a|b"_s;
+    QTest::newRow("full-width digit ignored") << false << u"１"_s << QString();
+    QTest::newRow("kana ignored") << false << u"あ"_s << QString();
+    QTest::newRow("latin letter above 128 ignored") << false << u"é"_s << QString();
+}
+
+void TestAnswerField::typedCharacters()
+{
+    QFETCH(bool, nolva);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    Bench bench(nolva ? EditorVariant::Nolva : EditorVariant::Peskar);
+    for (QChar ch : typed)
+        QTest::sendKeyEvent(QTest::Click, bench.canvas(0), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QCOMPARE(bench.answer(0), written);
+    QVERIFY(bench.dialogs.shown().isEmpty());
+}
+
+void TestAnswerField::enterRunsTheWriteCommand()
+{
+    Bench bench;
+    QTest::keyClicks(bench.canvas(0), u"12"_s);
+    QTest::keyClick(bench.canvas(0), Qt::Key_Return);
+    QTest::keyClick(bench.canvas(0), Qt::Key_Enter);
+    QTest::keyClick(bench.canvas(0), Qt::Key_Escape);
+    QTest::keyClick(bench.canvas(0), Qt::Key_Tab);
+    QCOMPARE(bench.window.writeCommands(), 2);
+    QCOMPARE(bench.answer(0), u"12"_s);
+    QVERIFY(bench.canvas(0)->hasFocus() || !bench.window.isActiveWindow());
+}
+
+void TestAnswerField::commandKeys()
+{
+    Bench bench;
+    AnswerCanvasWidget *field = bench.canvas(0);
+    QTest::keyClicks(field, u"x"_s);
+    QTest::keyClick(field, Qt::Key_F6);
+    QTest::keyClicks(field, u"2"_s);
+    QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClicks(field, u"y"_s);
+    QCOMPARE(bench.answer(0), u"x^2y"_s);
+    // Insert alone does nothing; Ctrl+Insert raises again.
+    QTest::keyClick(field, Qt::Key_Insert);
+    QTest::keyClicks(field, u"z"_s);
+    QTest::keyClick(field, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClicks(field, u"3"_s);
+    QCOMPARE(bench.answer(0), u"x^2yz^3"_s);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(bench.answer(0), u"x^2y"_s);
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClicks(field, u"w"_s);
+    QCOMPARE(bench.answer(0), u"x^2wy"_s);
+}
+
+void TestAnswerField::modifiedUpOnFieldWithoutFractions()
+{
+    Bench bench;
+    bench.window.editor().SelectAnswerField(1);
+    QTest::keyClicks(bench.canvas(1), u"7"_s);
+    QVERIFY(!bench.window.editor().active().AllowsFractions);
+    QTest::keyClick(bench.canvas(1), Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(bench.window.editor().currentField(), 1);
+    QVERIFY(bench.dialogs.shown().isEmpty());
+    QTest::keyClick(bench.canvas(1), Qt::Key_Up);
+    QCOMPARE(bench.window.editor().currentField(), 0);
+
+    // On a field with fractions Shift+Down starts a denominator.
+    bench.window.editor().SelectAnswerField(2);
+    QVERIFY(bench.window.button("Command40")->isVisibleTo(&bench.window));
+    QTest::keyClick(bench.canvas(2), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClicks(bench.canvas(2), u"4"_s);
+    QCOMPARE(bench.window.editor().writtenCells(2)[0].Place, CellPlace::Bunbo);
+}
+
+void TestAnswerField::heldKeyActsOnce()
+{
+    Bench bench;
+    AnswerCanvasWidget *field = bench.canvas(0);
+    QTest::keyClicks(field, u"123"_s);
+    QCOMPARE(bench.window.editor().Cursor[0], 3);
+    QTest::keyPress(field, Qt::Key_Left);
+    for (int i = 0; i < 5; ++i) {
+        sendRelease(field, Qt::Key_Left, true);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(field, &repeat);
+    }
+    QCOMPARE(bench.window.editor().Cursor[0], 3);
+    sendRelease(field, Qt::Key_Left, false);
+    QCOMPARE(bench.window.editor().Cursor[0], 2);
+}
+
+void TestAnswerField::drawingLandsInTheCell()
+{
+    Bench bench;
+    bench.window.editor().SelectAnswerField(2);
+    QTest::keyClicks(bench.canvas(2), u"8"_s);
+    const QImage image = bench.canvas(2)->image();
+    const qreal ratio = image.devicePixelRatio();
+    // The first cell spans x 20..46 of 320 units, y -24..26 of -70..70.
+    const QSizeF size = bench.canvas(2)->size();
+    auto toPixel = [&](double x, double y) {
+        return QPoint(int(x * size.width() / 320 * ratio), int((y + 70) * size.height() / 140 * ratio));
+    };
+    const QRect cell(toPixel(20, -24), toPixel(46, 26));
+    int dark = 0, darkOutside = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60)
+                ++blue;
+            else if (qGray(p) < 100)
+                (cell.contains(x, y) ? dark : darkOutside) += 1;
+        }
+    }
+    QVERIFY2(dark > 10, "the digit is drawn inside its cell");
+    QCOMPARE(darkOutside, 0);
+    QVERIFY2(blue > 0 || bench.window.editor().CaretErased, "the caret is drawn");
+}
+
+void TestAnswerField::placeButtonsFollowTheCaret()
+{
+    Bench bench;
+    bench.window.editor().SelectAnswerField(2);
+    QTest::keyClicks(bench.canvas(2), u"1"_s);
+    bench.window.editor().SetDenominatorPlace();
+    bench.window.editor().BlinkCaret();
+    QCOMPARE(bench.window.button("Command40")->property("tesmalColour").value<QRgb>(), kActiveButtonColour);
+    QCOMPARE(bench.window.button("Command39")->property("tesmalColour").value<QRgb>(), kIdleButtonColour);
+    bench.window.editor().SetNormalPlace();
+    bench.window.editor().ToggleExponent();
+    bench.window.editor().BlinkCaret();
+    QVERIFY(bench.window.button("Command42")->property("tesmalPicture").toString().endsWith(u"sisuu2.bmp"));
+    QCOMPARE(bench.window.button("Command39")->property("tesmalColour").value<QRgb>(), kActiveButtonColour);
+}
+
+QTEST_MAIN(TestAnswerField)
+#include "tst_answerfield.moc"

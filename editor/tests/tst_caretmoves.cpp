@@ -1,0 +1,125 @@
+#include "editorrig.h"
+
+#include <QTest>
+
+using namespace tesmal;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QSize kNarrow{1035, 555};
+}
+
+class TestCaretMoves : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void walks_data();
+    void walks();
+    void downFromNumeratorThenUp();
+    void movesPassToNeighbours_data();
+    void movesPassToNeighbours();
+    void upAtStartOfAnswerEnds();
+};
+
+void TestCaretMoves::walks_data()
+{
+    // Each row: a script, where the caret then stands (index and stop), and
+    // where a symbol written there goes.
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QPoint>("stop");
+    QTest::addColumn<bool>("nextIsExponent");
+
+    const QStringList xSquared{u"x"_s, u"指数"_s, u"2"_s};
+    QTest::newRow("left 1: before 2, exponent row") << xSquared + QStringList{u"←"_s} << 1 << QPoint(46, -29) << true;
+    QTest::newRow("left 2: after x, normal row") << xSquared + QStringList{u"←"_s, u"←"_s} << 1 << QPoint(46, -24) << false;
+    QTest::newRow("left 3: before x") << xSquared + QStringList{u"←"_s, u"←"_s, u"←"_s} << 0 << QPoint(20, -24) << false;
+    const QStringList atStart = xSquared + QStringList{u"←"_s, u"←"_s, u"←"_s};
+    QTest::newRow("right 1: after x, normal row") << atStart + QStringList{u"→"_s} << 1 << QPoint(46, -24) << false;
+    QTest::newRow("right 2: before 2, exponent row") << atStart + QStringList{u"→"_s, u"→"_s} << 1 << QPoint(46, -29) << true;
+    QTest::newRow("right 3: at the end") << atStart + QStringList{u"→"_s, u"→"_s, u"→"_s} << 2 << QPoint(62, -29) << true;
+    QTest::newRow("left past the start stays") << QStringList{u"1"_s, u"←"_s, u"←"_s} << 0 << QPoint(20, -24) << false;
+}
+
+void TestCaretMoves::walks()
+{
+    QFETCH(QStringList, script);
+    QFETCH(int, cursor);
+    QFETCH(QPoint, stop);
+    QFETCH(bool, nextIsExponent);
+    EditorRig rig({kWideCanvas});
+    rig.run(script);
+    QCOMPARE(rig.cursor(), cursor);
+    const auto s = rig.editor.stop(cursor);
+    QCOMPARE(QPoint(s.X, s.Y), stop);
+    QCOMPARE(s.Height, nextIsExponent ? 32 : 50);
+    rig.run({u"y"_s});
+    QCOMPARE(rig.cell(cursor).Text, u"y"_s);
+    QCOMPARE(rig.cell(cursor).IsExponent, nextIsExponent);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+}
+
+void TestCaretMoves::downFromNumeratorThenUp()
+{
+    EditorRig rig({kNarrow, kWideCanvas, kNarrow});
+    rig.editor.SelectAnswerField(1);
+    rig.run({u"分母"_s, u"1"_s, u"2"_s, u"分子"_s, u"3"_s});
+    QCOMPARE(rig.cell(2).X, 33); // centred over the two-symbol denominator
+    rig.run({u"↓"_s});
+    QCOMPARE(rig.editor.currentField(), 1);
+    QCOMPARE(rig.cursor(), 1);
+    QCOMPARE(rig.editor.stop(1).Y, 12);
+    QCOMPARE(rig.editor.stop(1).X, 46);
+    // Up from the denominator reaches the numerator.
+    rig.run({u"↑"_s});
+    QCOMPARE(rig.editor.currentField(), 1);
+    QCOMPARE(rig.cursor(), 3);
+    QCOMPARE(rig.editor.stop(3).Y, -57);
+    QCOMPARE(rig.editor.stop(3).X, 59);
+    QVERIFY(rig.host.clickedFields.isEmpty());
+}
+
+void TestCaretMoves::movesPassToNeighbours_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("to");
+    QTest::newRow("left on an empty field") << 1 << QStringList{u"←"_s} << 0;
+    QTest::newRow("left on the first empty field") << 0 << QStringList{u"←"_s} << 0;
+    QTest::newRow("right on an empty field") << 1 << QStringList{u"→"_s} << 2;
+    QTest::newRow("right on the last empty field") << 2 << QStringList{u"→"_s} << 2;
+    QTest::newRow("left in a written field stays") << 1 << QStringList{u"5"_s, u"←"_s, u"←"_s} << 1;
+    QTest::newRow("up from the normal row") << 1 << QStringList{u"5"_s, u"↑"_s} << 0;
+    QTest::newRow("down from the normal row") << 1 << QStringList{u"5"_s, u"↓"_s} << 2;
+    QTest::newRow("down from the last field stays") << 2 << QStringList{u"5"_s, u"↓"_s} << 2;
+}
+
+void TestCaretMoves::movesPassToNeighbours()
+{
+    QFETCH(int, from);
+    QFETCH(QStringList, script);
+    QFETCH(int, to);
+    EditorRig rig({kNarrow, kNarrow, kNarrow});
+    rig.editor.SelectAnswerField(from);
+    rig.host.clickedFields.clear();
+    rig.run(script);
+    QCOMPARE(rig.editor.currentField(), to);
+    QCOMPARE(rig.host.clickedFields.size(), from == to ? 0 : 1);
+    QCOMPARE(rig.host.focusedField, to);
+}
+
+void TestCaretMoves::upAtStartOfAnswerEnds()
+{
+    // At index 0 of a written first field there is no cell before the caret
+    // to compare with; the move must not fail.
+    EditorRig rig({kWideCanvas});
+    rig.run({u"1"_s, u"2"_s, u"←"_s, u"←"_s});
+    QCOMPARE(rig.cursor(), 0);
+    rig.run({u"↑"_s});
+    QVERIFY(rig.cursor() >= 0 && rig.cursor() <= 2);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCaretMoves)
+#include "tst_caretmoves.moc"
