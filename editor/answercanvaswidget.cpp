@@ -5,6 +5,10 @@
 
 namespace tesmal {
 
+namespace {
+constexpr int kBorder = 1;
+}
+
 AnswerCanvasWidget::AnswerCanvasWidget(int index, QWidget *parent)
     : QWidget(parent), index_(index)
 {
@@ -12,6 +16,11 @@ AnswerCanvasWidget::AnswerCanvasWidget(int index, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+}
+
+QSize AnswerCanvasWidget::innerSize() const
+{
+    return (size() - QSize(2 * kBorder, 2 * kBorder)).expandedTo(QSize(1, 1));
 }
 
 void AnswerCanvasWidget::setScale(const CanvasScale &scale)
@@ -22,7 +31,8 @@ void AnswerCanvasWidget::setScale(const CanvasScale &scale)
 void AnswerCanvasWidget::ensureImage()
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QSize inner = innerSize();
+    const QSize pixels = (QSizeF(inner) * ratio).toSize();
     if (image_.size() == pixels && image_.devicePixelRatio() == ratio)
         return;
     QImage fresh(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -33,7 +43,7 @@ void AnswerCanvasWidget::ensureImage()
         painter.drawImage(QPointF(0, 0), image_);
     }
     image_ = fresh;
-    mapping_.size = size();
+    mapping_.size = inner;
 }
 
 PainterCanvas AnswerCanvasWidget::painterCanvas()
@@ -63,10 +73,16 @@ void AnswerCanvasWidget::drawLine(double x1, double y1, double x2, double y2, QR
 void AnswerCanvasWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (image_.isNull())
-        painter.fillRect(rect(), Qt::white);
-    else
-        painter.drawImage(QPointF(0, 0), image_);
+    painter.fillRect(rect(), Qt::white);
+    if (!image_.isNull())
+        painter.drawImage(QPointF(kBorder, kBorder), image_);
+    // A thin sunken edge, so the field stands out on a white page.
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.drawLine(0, 0, 0, height() - 1);
+    painter.setPen(QColor(0xd4, 0xd0, 0xc8));
+    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
 }
 
 void AnswerCanvasWidget::resizeEvent(QResizeEvent *)

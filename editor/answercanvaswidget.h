@@ -50,6 +50,7 @@ protected:
 
 private:
     void ensureImage();
+    QSize innerSize() const;
     PainterCanvas painterCanvas();
 
     int index_;

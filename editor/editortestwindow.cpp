@@ -62,27 +62,27 @@ EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QStrin
     }
 
     const int row = bottom + 300;
-    auto place = [&](const char *name, const char16_t *caption, int column, auto operation) {
-        QPushButton *b = addButton(name, QString::fromUtf16(caption), QRect(240 + column * 1000, row, 900, 450));
+    auto place = [&](const char *name, const char16_t *caption, int column, auto operation, int top) {
+        QPushButton *b = addButton(name, QString::fromUtf16(caption), QRect(240 + column * 1000, top, 900, 450));
         connect(b, &QPushButton::clicked, this, operation);
         return b;
     };
-    place("Command39", kNormalCaption, 0, [this] { editor_.SetNormalPlace(); });
-    place("Command41", kNumeratorCaption, 1, [this] { editor_.SetNumeratorPlace(); });
-    place("Command40", kDenominatorCaption, 2, [this] { editor_.SetDenominatorPlace(); });
+    place("Command39", kNormalCaption, 0, [this] { editor_.SetNormalPlace(); }, row);
+    place("Command41", kNumeratorCaption, 1, [this] { editor_.SetNumeratorPlace(); }, row);
+    place("Command40", kDenominatorCaption, 2, [this] { editor_.SetDenominatorPlace(); }, row);
     QPushButton *exponent = addButton("Command42", QString(), QRect(240 + 3 * 1000, row, 900, 450));
     connect(exponent, &QPushButton::clicked, this, [this] { editor_.ToggleExponent(); });
-    place("Command45", kDeleteCaption, 4, [this] { editor_.DeleteSymbol(); });
+    place("Command45", kDeleteCaption, 4, [this] { editor_.DeleteSymbol(); }, row);
     QPushButton *clear = addButton("Command46", QString::fromUtf16(kClearCaption), QRect(240 + 5 * 1000, row, 900, 450));
     connect(clear, &QPushButton::clicked, this, [this, clear] {
         setButtonColour(clear, kClearingButtonColour);
         editor_.ClearAnswer();
     });
     const int arrows = row + 600;
-    place("Command54", u"←", 0, [this] { editor_.CaretLeft(); });
-    place("Command55", u"→", 1, [this] { editor_.CaretRight(); });
-    place("Command53", u"↑", 2, [this] { editor_.CaretUp(); });
-    place("Command56", u"↓", 3, [this] { editor_.CaretDown(); });
+    place("Command54", u"←", 0, [this] { editor_.CaretLeft(); }, arrows);
+    place("Command55", u"→", 1, [this] { editor_.CaretRight(); }, arrows);
+    place("Command53", u"↑", 2, [this] { editor_.CaretUp(); }, arrows);
+    place("Command56", u"↓", 3, [this] { editor_.CaretDown(); }, arrows);
     for (const char *name : {"Command39", "Command40", "Command41", "Command46"})
         setButtonColour(button(name), kIdleButtonColour);
 
