@@ -1,6 +1,7 @@
 #include "base/cp932.h"
 #include "base/dataline.h"
 #include "base/scripteddialogs.h"
+#include "base/testing/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,15 +121,17 @@ void TestBase::failedWriteKeepsOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"c.dat"_s);
     QVERIFY(writeTextLines(path, {u"old"_s}));
-    // A folder that cannot be written: the new file cannot be set aside.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     QString error;
-    const bool written = writeTextLines(path, {u"new"_s}, &error);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (written)
-        QSKIP("running with rights that ignore folder permissions");
+    bool written = true;
+    {
+        // The disk gives out after 64 bytes: the write fails half-way.
+        FileSizeLimit limit(64);
+        written = writeTextLines(path, {QString(200, u'x')}, &error);
+    }
+    QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QCOMPARE(readTextLines(path).value(), QStringList{u"old"_s});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"c.dat"_s});
 }
 
 void TestBase::scriptedDialogsRecordAndAnswer()
