@@ -1,15 +1,24 @@
 #include "base/appsetup.h"
+#include "base/qtdialogs.h"
+#include "shell/program.h"
+#include "shell/programicon.h"
+#include "shell/startup.h"
+#include "shell/volumes.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
+    using namespace tesmal;
     QApplication app(argc, argv);
-    tesmal::prepareApplication(app);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tesmal 使用法"));
-    window.resize(800, 600);
-    window.show();
+    prepareApplication(app);
+    QApplication::setWindowIcon(programIcon(Program::Nolva));
+
+    QtDialogs dialogs(programTitle(Program::Nolva));
+    SystemVolumes volumes;
+    ProgramRun run(systemEnvironment(Program::Nolva, dialogs, volumes));
+    // Every other outcome is an end at once, its message (if any) already shown.
+    if (run.Main() != StartupOutcome::Running)
+        return 0;
     return app.exec();
 }

@@ -1,15 +1,24 @@
 #include "base/appsetup.h"
+#include "base/qtdialogs.h"
+#include "shell/program.h"
+#include "shell/programicon.h"
+#include "shell/startup.h"
+#include "shell/volumes.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
+    using namespace tesmal;
     QApplication app(argc, argv);
-    tesmal::prepareApplication(app);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tesmal"));
-    window.resize(800, 600);
-    window.show();
+    prepareApplication(app);
+    QApplication::setWindowIcon(programIcon(Program::Peskar));
+
+    QtDialogs dialogs(programTitle(Program::Peskar));
+    SystemVolumes volumes;
+    ProgramRun run(systemEnvironment(Program::Peskar, dialogs, volumes));
+    // Every other outcome is an end at once, its message (if any) already shown.
+    if (run.Main() != StartupOutcome::Running)
+        return 0;
     return app.exec();
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+namespace tesmal {
+
+class Dialogs;
+class MDIForm1;
+struct StorageState;
+
+// The close requests of the main window: true lets it close.
+
+// Peskar's: its question, unless the page data failed to load; the saving of
+// the learner's work hooks in here later.
+bool peskarCloseRequest(MDIForm1 &main, Dialogs &dialogs, bool dataLoadFailed);
+
+struct NolvaCloseHooks
+{
+    // No to the question: the guide goes back to its first page.
+    std::function<void()> showFirstGuidePage;
+    // Yes: the outside component is released, the guide and explanation
+    // windows unloaded and the answer pages cleared, before the working
+    // files go.
+    std::function<void()> releaseWindows;
+};
+
+// Nolva's: its question; No shows the first guide page again, Yes removes
+// the "*.dat" working files of UserDataRoot/QELTemp.
+bool nolvaCloseRequest(MDIForm1 &main, Dialogs &dialogs, const StorageState &state,
+                       const NolvaCloseHooks &hooks);
+
+} // namespace tesmal

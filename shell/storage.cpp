@@ -1,0 +1,414 @@
+#include "shell/storage.h"
+
+#include "base/busy.h"
+#include "base/cp932.h"
+#include "base/dataline.h"
+#include "base/dialogs.h"
+#include "shell/volumes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tesmal {
+
+namespace {
+
+// Neither the documents folder nor the program folder takes a file.
+constexpr char16_t kNothingWritableFirst[] = u" My Documents に書き込みができません。";
+constexpr char16_t kNothingWritableAlso[] = u"また、";
+constexpr char16_t kNothingWritableProgramFolder[] = u" にも書き込めません。";
+constexpr char16_t kNothingWritableLast[] = u"メーカーに連絡してください。";
+
+// "CDFD.dat" is missing: the installation is broken.
+constexpr char16_t kConfigMissingFirst[] = u"どれかアンインストールされた際、データが削除されたようです。";
+constexpr char16_t kConfigMissingPeskar[] =
+    u"この「Peskar」を一度アンインストールしてから、その後、再度インストールして見てください。";
+constexpr char16_t kConfigMissingNolva[] =
+    u"この「使用法」を一度アンインストールしてから、その後、再度インストールして見てください。";
+
+constexpr char16_t kNameTableMissing[] = u"QelData2 のファイルが有りません。";
+
+// Asked between the searches of the start-up.
+constexpr char16_t kWrongDisc[] = u"正しい\u3000CD-ROM が入っていますか・？";
+constexpr char16_t kWrongFloppy[] = u"正しい\u3000フロッピ-デイスク が入っていますか・？";
+
+const QString kLineBreak = u"\r\n"_s;
+const QString kDataDiskLabel = u"QEL"_s;
+const QString kFolderContentLabel = u"TOKAMIR"_s;
+
+constexpr int kMaxSearches = 3;
+// No record of the name table comes near this; a longer line is cut there
+// so that a damaged file cannot take the memory.
+constexpr qint64 kMaxRecordBytes = 64 * 1024;
+
+bool nothingExists(const QString &path)
+{
+    QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
+bool learnerStoreOnHardDisk(const QString &mode)
+{
+    return mode == u"YN" || mode == u"NN";
+}
+
+bool contentInFolder(const QString &mode)
+{
+    return mode == u"NY" || mode == u"NN";
+}
+
+// The busy pointer during a drive scan, where there is a screen to show it on.
+class ScanBusy
+{
+public:
+    ScanBusy()
+    {
+        if (qGuiApp)
+            busy_.emplace();
+    }
+
+private:
+    std::optional<BusyPointer> busy_;
+};
+
+// One record line of at most kMaxRecordBytes, without its line end.
+std::optional<QByteArray> readRecord(QFile &file)
+{
+    QByteArray line = file.readLine(kMaxRecordBytes);
+    if (line.isEmpty() && file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (!line.endsWith('\n')) {
+        // Cut: drop the rest of this line.
+        while (!file.atEnd()) {
+            const QByteArray rest = file.readLine(kMaxRecordBytes);
+            if (rest.isEmpty() || rest.endsWith('\n'))
+                break;
+        }
+    }
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+QString StripTrailingBackslash(const QString &path)
+{
+    return path.endsWith(u'/') ? path.left(path.size() - 1) : path;
+}
+
+QString joinPath(const QString &root, const QString &entry)
+{
+    return StripTrailingBackslash(root) + u'/' + entry;
+}
+
+bool CanWriteFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QFile probe(joinPath(folder, u"QelTest.dat"_s));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    probe.close();
+    return probe.remove();
+}
+
+bool IsContentLabel(const QString &label)
+{
+    return label == u"TOKAMIR" || label == u"VELSHA";
+}
+
+bool EnsureFolder(const QString &path)
+{
+    if (path.isEmpty() || !nothingExists(path))
+        return true;
+    return QDir().mkdir(path);
+}
+
+bool isUsableLearnerNumber(QStringView number)
+{
+    if (number.isEmpty() || number == u"." || number == u"..")
+        return false;
+    if (!number.isValidUtf16())
+        return false;
+    for (QChar c : number) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+bool deleteFilesMatching(const QString &folder, const QString &pattern)
+{
+    if (folder.isEmpty())
+        return true;
+    QDir dir(folder);
+    if (!dir.exists())
+        return true;
+    const QStringList names = dir.entryList({pattern}, QDir::Files);
+    bool allGone = true;
+    for (const QString &name : names) {
+        if (!dir.remove(name))
+            allGone = false;
+    }
+    return allGone;
+}
+
+Storage::Storage(StorageState &state, StorageServices services)
+    : state_(state), services_(std::move(services))
+{
+}
+
+QString Storage::programFile(const QString &relativePath) const
+{
+    return joinPath(state_.ProgramFolder, relativePath);
+}
+
+bool Storage::ResolveUserDataRoot()
+{
+    const QString documents = services_.documentsFolder ? services_.documentsFolder() : QString();
+    if (!documents.isEmpty() && CanWriteFolder(documents)) {
+        const QString root = joinPath(documents, u"QelSoft2"_s);
+        // A failure shows later, when the first file is written there.
+        EnsureFolder(root);
+        state_.UserDataRoot = root;
+        return true;
+    }
+    if (CanWriteFolder(state_.ProgramFolder)) {
+        state_.UserDataRoot = state_.ProgramFolder;
+        return true;
+    }
+    state_.UserDataRoot.clear();
+    services_.dialogs->message(QString::fromUtf16(kNothingWritableFirst) + kLineBreak
+                               + QString::fromUtf16(kNothingWritableAlso) + state_.ProgramFolder
+                               + QString::fromUtf16(kNothingWritableProgramFolder) + kLineBreak
+                               + QString::fromUtf16(kNothingWritableLast));
+    return false;
+}
+
+MediaModeReading Storage::ReadMediaMode()
+{
+    const QString path = programFile(u"data/CDFD.dat"_s);
+    if (!QFileInfo(path).isFile()) {
+        const char16_t *second =
+            services_.program == Program::Peskar ? kConfigMissingPeskar : kConfigMissingNolva;
+        services_.dialogs->message(QString::fromUtf16(kConfigMissingFirst) + kLineBreak
+                                   + QString::fromUtf16(second));
+        return {StepResult::EndProgram, {}};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {StepResult::Failed, {}};
+    const std::optional<QByteArray> record = readRecord(file);
+    if (!record)
+        return {StepResult::Failed, {}};
+    // Fewer than two fields compare like any other pair: the disc is searched.
+    const DataLine fields = splitDataLine(fromCp932(*record));
+    const QString content = fields.value(0);
+    const QString learner = fields.value(1);
+    QString mode;
+    if (content == u"Yes" && learner == u"Yes")
+        mode = u"YY"_s;
+    else if (content == u"No" && learner == u"Yes")
+        mode = u"NY"_s;
+    else if (content == u"No" && learner == u"No")
+        mode = u"NN"_s;
+    else if (content == u"Yes" && learner == u"No")
+        mode = u"YN"_s;
+    state_.MediaMode = mode;
+    return {StepResult::Done, mode};
+}
+
+void Storage::useContentFolder()
+{
+    state_.ContentRoot = joinPath(state_.ProgramFolder, u"CDROM"_s);
+    state_.ContentLabel = kFolderContentLabel;
+}
+
+void Storage::useLearnerFolder()
+{
+    state_.LearnerRoot = joinPath(state_.UserDataRoot, u"d"_s + state_.LearnerNumber);
+}
+
+// Content discs come as optical discs, disc images or sticks.
+void Storage::scanForContent()
+{
+    const QList<Volume> volumes = services_.volumes->list();
+    for (const Volume &volume : volumes) {
+        state_.ContentRoot = StripTrailingBackslash(volume.RootPath);
+        if (!volume.Label)
+            continue;
+        state_.ContentLabel = volume.Label->toUpper();
+        if (IsContentLabel(state_.ContentLabel))
+            return;
+    }
+}
+
+void Storage::scanForDataDisk()
+{
+    const QList<Volume> volumes = services_.volumes->list();
+    for (const Volume &volume : volumes) {
+        if (volume.Kind != VolumeKind::Removable)
+            continue;
+        state_.LearnerRoot = StripTrailingBackslash(volume.RootPath);
+        if (!volume.Label)
+            continue;
+        const QString label = volume.Label->toUpper();
+        state_.DataDiskLabel = label;
+        if (label == kDataDiskLabel)
+            return;
+    }
+}
+
+StepResult Storage::FindContentRoot()
+{
+    const MediaModeReading reading = ReadMediaMode();
+    if (reading.result != StepResult::Done)
+        return reading.result;
+    if (contentInFolder(reading.mode)) {
+        useContentFolder();
+        return StepResult::Done;
+    }
+    scanForContent();
+    return StepResult::Done;
+}
+
+StepResult Storage::FindDataDisk()
+{
+    const MediaModeReading reading = ReadMediaMode();
+    if (reading.result != StepResult::Done)
+        return reading.result;
+    if (learnerStoreOnHardDisk(reading.mode)) {
+        useLearnerFolder();
+        state_.DataDiskLabel = kDataDiskLabel;
+        return StepResult::Done;
+    }
+    const ScanBusy busy;
+    scanForDataDisk();
+    return StepResult::Done;
+}
+
+bool Storage::PrepareLearnerRoot()
+{
+    useLearnerFolder();
+    bool complete = false;
+    // A number that cannot name one folder must not create folders elsewhere.
+    if (isUsableLearnerNumber(state_.LearnerNumber)) {
+        // Each folder is tried even when the one before failed.
+        complete = EnsureFolder(state_.LearnerRoot);
+        for (const QString &sub : {u"data"_s, u"kaitou"_s, u"Version"_s}) {
+            const QString folder = joinPath(state_.LearnerRoot, sub);
+            EnsureFolder(folder);
+            complete = QFileInfo(folder).isDir() && complete;
+        }
+    }
+    state_.DataDiskLabel = kDataDiskLabel;
+    return complete;
+}
+
+StepResult Storage::RescanMedia()
+{
+    state_.ContentRoot.clear();
+    state_.ContentLabel.clear();
+    state_.LearnerRoot.clear();
+    state_.DataDiskLabel.clear();
+    MediaModeReading reading = ReadMediaMode();
+    if (reading.result != StepResult::Done)
+        return reading.result;
+    if (contentInFolder(reading.mode)) {
+        useContentFolder();
+    } else {
+        const ScanBusy busy;
+        scanForContent();
+    }
+    return FindDataDisk();
+}
+
+bool Storage::LoadExplanationNameTable(ExplanationNameTable &table)
+{
+    for (ExplanationNameEntry &entry : table.Entries)
+        entry = {};
+    const QString path = programFile(u"data/QelData2.dat"_s);
+    if (!QFileInfo(path).isFile()) {
+        services_.dialogs->message(QString::fromUtf16(kNameTableMissing));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    int index = 0;
+    while (index < ExplanationNameTable::kCapacity && !file.atEnd()) {
+        const std::optional<QByteArray> record = readRecord(file);
+        if (!record)
+            return false;
+        if (record->trimmed().isEmpty())
+            continue;
+        const DataLine fields = splitDataLine(fromCp932(*record));
+        table.Entries[index].Name = fields.value(0);
+        table.Entries[index].File = fields.value(1);
+        ++index;
+    }
+    return true;
+}
+
+bool Storage::EnsureUserSubfolder(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString path = joinPath(state_.UserDataRoot, name);
+    if (!nothingExists(path))
+        return false;
+    // The attempt is what counts; a folder that did not come shows when it is used.
+    QDir().mkdir(path);
+    return true;
+}
+
+SearchOutcome Storage::SettleContent()
+{
+    const MediaModeReading reading = ReadMediaMode();
+    if (reading.result == StepResult::EndProgram)
+        return SearchOutcome::MediaConfigMissing;
+    // An unreadable configuration counts as an empty mode: the disc is searched.
+    if (contentInFolder(reading.mode)) {
+        useContentFolder();
+        return SearchOutcome::Found;
+    }
+    for (int search = 1;; ++search) {
+        // A failed search leaves the label unaccepted and is asked about like any other.
+        if (FindContentRoot() == StepResult::EndProgram)
+            return SearchOutcome::MediaConfigMissing;
+        if (IsContentLabel(state_.ContentLabel))
+            return SearchOutcome::Found;
+        const bool retry = services_.dialogs->askRetry(QString::fromUtf16(kWrongDisc));
+        if (!retry || search == kMaxSearches)
+            return SearchOutcome::GaveUp;
+    }
+}
+
+SearchOutcome Storage::SettleLearnerStore()
+{
+    const MediaModeReading reading = ReadMediaMode();
+    if (reading.result == StepResult::EndProgram)
+        return SearchOutcome::MediaConfigMissing;
+    if (learnerStoreOnHardDisk(reading.mode)) {
+        PrepareLearnerRoot();
+        return SearchOutcome::Found;
+    }
+    for (int search = 1;; ++search) {
+        if (FindDataDisk() == StepResult::EndProgram)
+            return SearchOutcome::MediaConfigMissing;
+        if (state_.DataDiskLabel == kDataDiskLabel)
+            return SearchOutcome::Found;
+        const bool retry = services_.dialogs->askRetry(QString::fromUtf16(kWrongFloppy));
+        if (!retry || search == kMaxSearches)
+            return SearchOutcome::GaveUp;
+    }
+}
+
+} // namespace tesmal

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "shell/program.h"
+#include "shell/storagestate.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tesmal {
+
+class Dialogs;
+class Volumes;
+
+// Paths are joined with "/". A root that is itself "/" (a mount point at the
+// top) loses its separator first, so a join never doubles it.
+QString StripTrailingBackslash(const QString &path);
+QString joinPath(const QString &root, const QString &entry);
+
+// True when a test file could be created, closed and deleted in `folder`.
+bool CanWriteFolder(const QString &folder);
+
+// The labels of the content disc, compared exactly (callers upper-case).
+bool IsContentLabel(const QString &label);
+
+// Creates the folder (one level) when the path is not empty and nothing of
+// that name exists. False only when the attempt to create it failed.
+bool EnsureFolder(const QString &path);
+
+// Whether a learner number can name the learner's folder: no separators,
+// no control characters, not "." or "..". The empty number is refused too.
+bool isUsableLearnerNumber(QStringView number);
+
+// Deletes the plain files of `folder` matching `pattern` (case ignored, as
+// the names may come from another system). False when one stayed behind.
+bool deleteFilesMatching(const QString &folder, const QString &pattern);
+
+// How a storage step ended. A step that failed has left the state as far as
+// it got; the procedures that carry on after errors (start-up, the close
+// request) go on with their next step, every other caller passes it up.
+enum class StepResult {
+    Done,
+    Failed,
+    EndProgram, // the media configuration is missing: its message has been shown
+};
+
+struct MediaModeReading
+{
+    StepResult result = StepResult::Done;
+    QString mode; // "YY", "YN", "NY", "NN", or empty (treated as "YY")
+};
+
+// How the start-up's media searches ended.
+enum class SearchOutcome {
+    Found,
+    GaveUp,             // Cancel, or the third question
+    MediaConfigMissing, // its message has been shown
+};
+
+// What the storage operations ask of the outside world.
+struct StorageServices
+{
+    Program program = Program::Peskar;
+    Dialogs *dialogs = nullptr;
+    Volumes *volumes = nullptr;
+    // The user's documents folder; empty when the system cannot say.
+    std::function<QString()> documentsFolder;
+};
+
+// The storage operations over one program's storage state. The state is
+// owned by the program; this object only holds what it needs to reach it.
+class Storage
+{
+public:
+    Storage(StorageState &state, StorageServices services);
+
+    StorageState &state() { return state_; }
+    const StorageState &state() const { return state_; }
+    const StorageServices &services() const { return services_; }
+
+    // The documents folder + "QelSoft2", else ProgramFolder, else empty after
+    // its message. True when a root was found.
+    bool ResolveUserDataRoot();
+
+    // Reads "data/CDFD.dat" of ProgramFolder afresh and stores the mode in
+    // the state. A missing file shows its message and asks for the end.
+    MediaModeReading ReadMediaMode();
+
+    // Sets ContentRoot and ContentLabel; the caller decides by
+    // IsContentLabel(ContentLabel).
+    StepResult FindContentRoot();
+
+    // Sets LearnerRoot and DataDiskLabel; the caller decides by
+    // DataDiskLabel being "QEL". Nothing is created.
+    StepResult FindDataDisk();
+
+    // The learner's folder under UserDataRoot with its "data", "kaitou" and
+    // "Version" folders. Each creation is tried in turn; false when one of
+    // the folders is not there afterwards.
+    bool PrepareLearnerRoot();
+
+    // Finds content and learner store again, creating nothing and asking
+    // nothing; callers test the labels themselves.
+    StepResult RescanMedia();
+
+    // Fills entries 0..3000 from "data/QelData2.dat" of ProgramFolder. A
+    // missing file shows its message and leaves the table empty. False when
+    // the table could not be read.
+    bool LoadExplanationNameTable(ExplanationNameTable &table);
+
+    // Creates UserDataRoot + "/" + name when nothing of that name exists.
+    // False for an empty name or an existing entry; true when it tried.
+    bool EnsureUserSubfolder(const QString &name);
+
+    // The start-up's media steps: the content disc search (at most three
+    // searches, Retry/Cancel between them) or the "CDROM" folder; the data
+    // floppy search likewise, or the learner's folder on the hard disk.
+    SearchOutcome SettleContent();
+    SearchOutcome SettleLearnerStore();
+
+    // A file of the installation, always under ProgramFolder whatever the
+    // process's current folder is.
+    QString programFile(const QString &relativePath) const;
+
+private:
+    void useContentFolder();
+    void useLearnerFolder();
+    void scanForContent();
+    void scanForDataDisk();
+
+    StorageState &state_;
+    StorageServices services_;
+};
+
+} // namespace tesmal
