@@ -1,0 +1,159 @@
+#include "editor/answerfiles.h"
+
+#include "base/atomicfile.h"
+
+namespace tesmal {
+
+namespace {
+
+QStringView placeView(CellPlace place)
+{
+    switch (place) {
+    case CellPlace::Futuu: return kPlaceNormal;
+    case CellPlace::Bunsi: return kPlaceNumerator;
+    case CellPlace::Bunbo: return kPlaceDenominator;
+    }
+    return kPlaceNormal;
+}
+
+QString fieldAt(const DataLine &fields, int i)
+{
+    return i < fields.size() ? fields[i] : QString();
+}
+
+qint32 numberAt(const DataLine &fields, int i)
+{
+    return fieldAt(fields, i).toInt();
+}
+
+} // namespace
+
+DataLine answerFileLine(const StoredCell &cell)
+{
+    return {cell.Text, placeView(cell.Place).toString(), flagField(cell.IsExponent)};
+}
+
+QByteArray encodeAnswerFile(std::span<const StoredCell> cells)
+{
+    QList<DataLine> lines;
+    lines.reserve(static_cast<qsizetype>(cells.size()));
+    for (const StoredCell &cell : cells)
+        lines << answerFileLine(cell);
+    return encodeDataFile(lines);
+}
+
+bool writeAnswerFile(const QString &path, std::span<const StoredCell> cells, QString *error)
+{
+    return writeFileAtomically(path, encodeAnswerFile(cells), error);
+}
+
+std::optional<QList<StoredCell>> readAnswerFile(const QString &path)
+{
+    const auto lines = readDataFile(path);
+    if (!lines)
+        return std::nullopt;
+    QList<StoredCell> cells;
+    cells.reserve(lines->size());
+    for (const DataLine &fields : *lines) {
+        StoredCell cell;
+        cell.Text = fieldAt(fields, 0);
+        if (!placeFromText(fieldAt(fields, 1), cell.Place))
+            cell.Place = CellPlace::Futuu;
+        cell.IsExponent = isFlagSet(fieldAt(fields, 2));
+        cells << cell;
+    }
+    return cells;
+}
+
+std::optional<AnswerKey> readKeyFile(const QString &path)
+{
+    const auto lines = readDataFile(path);
+    if (!lines)
+        return std::nullopt;
+    AnswerKey key;
+    key.reserve(lines->size());
+    for (const DataLine &fields : *lines)
+        key << KeyCell{fieldAt(fields, 0), fieldAt(fields, 1), isFlagSet(fieldAt(fields, 2))};
+    return key;
+}
+
+DataLine pageRecordLine(const QuestionRecord &r)
+{
+    return {r.Tag,
+            QString::number(r.Number1),
+            QString::number(r.Number2),
+            QString::number(r.Number3),
+            QString::number(r.KeyCount),
+            flagField(r.Solved),
+            flagField(r.Answered),
+            flagField(r.Spare)};
+}
+
+QuestionRecord pageRecordFromLine(const DataLine &fields)
+{
+    QuestionRecord r;
+    r.Tag = fieldAt(fields, 0);
+    r.Number1 = numberAt(fields, 1);
+    r.Number2 = numberAt(fields, 2);
+    r.Number3 = numberAt(fields, 3);
+    r.KeyCount = numberAt(fields, 4);
+    r.Solved = isFlagSet(fieldAt(fields, 5));
+    r.Answered = isFlagSet(fieldAt(fields, 6));
+    r.Spare = isFlagSet(fieldAt(fields, 7));
+    return r;
+}
+
+std::optional<QList<QuestionRecord>> readPageRecord(const QString &path)
+{
+    const auto lines = readDataFile(path);
+    if (!lines)
+        return std::nullopt;
+    QList<QuestionRecord> records;
+    records.reserve(lines->size());
+    for (const DataLine &fields : *lines)
+        records << pageRecordFromLine(fields);
+    return records;
+}
+
+bool writePageRecord(const QString &path, std::span<const QuestionRecord> records, QString *error)
+{
+    QList<DataLine> lines;
+    lines.reserve(static_cast<qsizetype>(records.size()));
+    for (const QuestionRecord &r : records)
+        lines << pageRecordLine(r);
+    return writeDataFile(path, lines, error);
+}
+
+bool answerMatchesKey(std::span<const StoredCell> answer, const AnswerKey &key)
+{
+    const qsizetype n = std::max<qsizetype>(static_cast<qsizetype>(answer.size()), key.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        // Past the end of either side stands an empty cell.
+        const bool inAnswer = i < static_cast<qsizetype>(answer.size());
+        const bool inKey = i < key.size();
+        const QStringView answerText = inAnswer ? QStringView(answer[i].Text) : QStringView();
+        const QStringView keyText = inKey ? QStringView(key[i].Text) : QStringView();
+        if (answerText != keyText)
+            return false;
+        const QStringView answerPlace = inAnswer ? placeView(answer[i].Place) : QStringView(kPlaceNormal);
+        const QStringView keyPlace = inKey ? QStringView(key[i].Place) : QStringView(kPlaceNormal);
+        if (answerPlace != keyPlace)
+            return false;
+        const bool answerExponent = inAnswer && answer[i].IsExponent;
+        const bool keyExponent = inKey && key[i].IsExponent;
+        if (answerExponent != keyExponent)
+            return false;
+    }
+    return true;
+}
+
+bool GradeAnswer(std::span<const StoredCell> answer, std::span<const AnswerKey> alternatives)
+{
+    for (const AnswerKey &key : alternatives) {
+        if (answerMatchesKey(answer, key))
+            return true;
+    }
+    return false;
+}
+
+} // namespace tesmal
