@@ -6,10 +6,14 @@
 #include "shell/frmfirst.h"
 #include "shell/frmusname.h"
 #include "shell/mdiform1.h"
+#include "shell/pointer.h"
 #include "shell/startup.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -144,6 +148,7 @@ private Q_SLOTS:
     void quitRequestsReachTheCloseRequest();
     void nolvaCloseRequest();
     void endFormQuitsWithoutQuestion();
+    void handPointerComesFromProgramFolder();
 };
 
 void TestStartup::learnerNumberWindow_data()
@@ -548,6 +553,44 @@ void TestStartup::endFormQuitsWithoutQuestion()
     QVERIFY(!notice->isVisible());
     QVERIFY(!run.mainWindow()->isVisible());
     QVERIFY(fx.dialogs.shown().isEmpty());
+}
+
+void TestStartup::handPointerComesFromProgramFolder()
+{
+    // A cursor file as drawing programs save it: an icon file of type 2
+    // whose directory entry carries the hot spot.
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(4, 6, 8, 20, Qt::black);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(QImageWriter(&buffer, "ico").write(image));
+    QByteArray cur = buffer.data();
+    cur[2] = 2;
+    cur[10] = 5;
+    cur[12] = 7;
+
+    Fixture fx("\"No\",\"No\"\r\n");
+    StorageState state;
+    state.ProgramFolder = fx.programFolder;
+    // Started from a folder that holds a pointer of that name: not ours.
+    writeBytes(fx.documents + u"/H_point.cur"_s, cur);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(fx.documents));
+    const std::optional<QCursor> fromCurrentFolder = loadHandPointer(state);
+    writeBytes(fx.programFolder + u"/H_point.cur"_s, cur);
+    const std::optional<QCursor> fromProgramFolder = loadHandPointer(state);
+    QDir::setCurrent(before);
+
+    QVERIFY(!fromCurrentFolder);
+    QVERIFY(fromProgramFolder);
+    QCOMPARE(fromProgramFolder->hotSpot(), QPoint(5, 7));
+    QCOMPARE(fromProgramFolder->pixmap().size(), QSize(32, 32));
+    // An icon is no pointer, and a damaged file gives none.
+    writeBytes(fx.programFolder + u"/H_point.cur"_s, buffer.data());
+    QVERIFY(!loadHandPointer(state));
+    writeBytes(fx.programFolder + u"/H_point.cur"_s, cur.left(30));
+    QVERIFY(!loadHandPointer(state));
 }
 
 QTEST_MAIN(TestStartup)
