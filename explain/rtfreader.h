@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArrayView>
+
+class QTextDocument;
+
+namespace tesmal {
+
+// Limits that keep a hostile or broken document from taking the machine.
+struct RtfReadOptions
+{
+    // Groups nested deeper than this are read as part of the deepest one.
+    int maxGroupDepth = 256;
+    // Encoded bytes kept for one picture, and for all pictures together;
+    // a picture over either limit is shown as a placeholder.
+    qsizetype maxPictureBytes = 16 * 1024 * 1024;
+    qsizetype maxTotalPictureBytes = 64 * 1024 * 1024;
+    // Decoded pictures larger than this many pixels are not decoded.
+    qint64 maxPicturePixels = 4096 * 4096;
+};
+
+// Reads an RTF document into `doc`, replacing what it held.
+//
+// The text keeps its exact colours (link words are found by colour), weight,
+// slant, underline, strike-out, sizes, faces and paragraph layout; tables
+// become QTextTables, PNG and JPEG pictures become images held in the
+// document's resources, other pictures a plain placeholder. Japanese text
+// is decoded from the font's code page (CP932 for \fcharset128).
+//
+// One pass over the bytes with an explicit group stack: no recursion, no
+// token tree. Broken input (unbalanced braces, a cut-off file, bad hex,
+// bytes outside the code page) never stops the reader: what can be shown is
+// shown. Nothing embedded is run and nothing outside `data` is opened.
+//
+// Returns false, leaving `doc` empty, when `data` is not RTF at all.
+bool readRtf(QByteArrayView data, QTextDocument &doc, const RtfReadOptions &options = {});
+
+} // namespace tesmal
