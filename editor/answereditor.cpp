@@ -212,6 +212,13 @@ void BasicAnswerEditor<Int>::eraseCaretOn(AnswerCanvas *canvas)
         canvas->drawLine(DrawnCaretX, DrawnCaretY, DrawnCaretX, DrawnCaretY + DrawnCaretHeight, kAnswerWhite);
 }
 
+template <class Int>
+void BasicAnswerEditor<Int>::EraseCaret(int field)
+{
+    eraseCaretOn(host_.canvas(CurrentPage, field));
+    CaretErased = true;
+}
+
 // ---------------------------------------------------------------------------
 // Fields
 

@@ -107,6 +107,8 @@ public:
     void BlinkCaret();
     void RefreshCaret();
     void UpdateModeIndicators();
+    // Erases the caret drawn last from a field's canvas.
+    void EraseCaret(int field);
     // Draws the active field onto any canvas (printing, export, benchmarks).
     void DrawFieldOn(AnswerCanvas &canvas) const;
 

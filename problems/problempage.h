@@ -1,0 +1,105 @@
+#pragma once
+
+#include "editor/answereditor.h"
+#include "editor/answerfiles.h"
+#include "shell/storage.h"
+
+#include <QString>
+
+#include <array>
+
+namespace tesmal {
+
+class Dialogs;
+
+inline constexpr int kProblemPageNumber = 3;
+inline constexpr int kAlternativeCount = 10; // alternatives 1..10
+inline constexpr int kKeyCellCount = 51;     // key cells 0..50
+
+inline constexpr char16_t kMissingFileText[] = u"ファイルがありません。  ";
+inline constexpr char16_t kDataFailureLine1[] = u"データー読み込みに失敗しました。";
+inline constexpr char16_t kDataFailureLine2[] = u"正しく動作しません。終了して、再起動してください。";
+inline constexpr char16_t kCommitHoleText[] = u"いま消した部分に、何か数・文字などを、先に入力してください。";
+
+// What the page's records need of the page window.
+class ProblemPageView
+{
+public:
+    virtual ~ProblemPageView() = default;
+    virtual bool pageVisible() const = 0;
+    virtual bool fieldVisible(int field) const = 0;
+    virtual void focusField(int field) = 0;
+    virtual bool markVisible(int field) const = 0;
+    virtual void setMarkVisible(int field, bool visible) = 0;
+    virtual void setPageWidthTwips(int width) = 0;
+    // Every mark visible after a commit: the all-correct notice, shown modally.
+    virtual void showAllCorrectNotice() = 0;
+};
+
+// The problem page's data and records: the page record and answer keys, the
+// commit and grading of answers, the attempt files and their counts, the
+// restore when the page opens.
+class ProblemPage
+{
+public:
+    ProblemPage(AnswerEditor &editor, Storage &storage, Dialogs &dialogs, ProblemPageView &view);
+
+    // State. Question records per page and question; keys per question only.
+    std::array<std::array<QuestionRecord, kFieldCount>, kPageCount> Records{};
+    std::array<std::array<AnswerKey, kAlternativeCount>, kFieldCount> Keys{};
+    std::array<std::array<qint32, kFieldCount>, kPageCount> AttemptCount{};
+    bool DataLoadFailed = false;
+    QString LoadFailureText;
+
+    bool LoadPageRecord();
+    bool LoadPageData();
+    // The message every caller shows when a data file is missing.
+    QString dataFailureMessage() const;
+    void showDataFailure();
+
+    void CommitAnswer();
+    bool GradeAnswer(int field) const;
+    void RestoreAnswers();
+
+    // Rewrites "YKNo_252.dat" in UserDataRoot/kaitou; with `createFolder`
+    // false (at exit) a missing folder is not made.
+    bool WriteAttemptCounts(bool createFolder = true);
+    void ReadAttemptCounts();
+    void zeroAttemptCounts() { AttemptCount = {}; }
+
+    // File names of the page.
+    static QString pageRecordName(int page);
+    static QString keyFileName(int page, int question, int alternative, int keyCount);
+    static QString answerFileName(int page, int field, int attempt);
+    static QString attemptCountFileName();
+
+    // The first folder of the search order that holds `name`; empty if none.
+    QString findPageRecord(const QString &name) const;
+    QString findKeyFile(const QString &name) const;
+    // An attempt file in UserDataRoot/kaitou, else LearnerRoot/kaitou.
+    QString findAnswerFile(const QString &name) const;
+
+    QString userFolder(const QString &sub) const;
+    bool writeWorkingPageRecord();
+
+private:
+    bool readPageRecordFile();
+    bool readKeys();
+    void updateMarksFromRecord();
+    std::span<const StoredCell> answerOf(int field) const;
+
+    AnswerEditor &editor_;
+    const StorageState &state() const { return storage_.state(); }
+
+    Storage &storage_;
+    Dialogs &dialogs_;
+    ProblemPageView &view_;
+    std::array<int, kPageCount> recordLines_{};
+    mutable std::array<StoredCell, kMaxSymbols> scratch_{};
+};
+
+// Finds `name` in `folder`, exactly or, on media written elsewhere, in
+// another letter case (folder names too). Empty when there is none.
+QString findFileAnyCase(const QString &folder, const QString &name);
+
+} // namespace tesmal

@@ -1,0 +1,387 @@
+#include "base/dataline.h"
+#include "base/testing/filesizelimit.h"
+#include "editor/testing/fakeeditorhost.h"
+#include "problems/problempage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tesmal;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class FakePageView final : public ProblemPageView
+{
+public:
+    bool pageVisible() const override { return true; }
+    bool fieldVisible(int) const override { return true; }
+    void focusField(int field) override { focused = field; }
+    bool markVisible(int field) const override { return marks[field]; }
+    void setMarkVisible(int field, bool visible) override { marks[field] = visible; }
+    void setPageWidthTwips(int width) override { pageWidth = width; }
+    void showAllCorrectNotice() override { ++notices; }
+
+    std::array<bool, kFieldCount> marks{};
+    int focused = -1;
+    int pageWidth = 0;
+    int notices = 0;
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A course on disk: program folder, content root, user data root and the
+// learner's folder, with a page of three questions.
+struct Course
+{
+    Course()
+    {
+        state.ProgramFolder = dir.filePath(u"prog"_s);
+        state.ContentRoot = dir.filePath(u"prog/CDROM"_s);
+        state.UserDataRoot = dir.filePath(u"user"_s);
+        state.LearnerRoot = dir.filePath(u"user/d12"_s);
+        QDir().mkpath(state.UserDataRoot);
+        QDir().mkpath(state.LearnerRoot + u"/kaitou"_s);
+        services.dialogs = &host.dialogsFake;
+        host.sizes[0] = QSize(1035, 555);
+        host.sizes[1] = QSize(4215, 555);
+        host.sizes[2] = QSize(1215, 555);
+        host.onClick = [this](int field) { editor.SelectAnswerField(field); };
+    }
+
+    QString data(const QString &name) const { return state.ProgramFolder + u"/data/"_s + name; }
+    QString answerFile(const QString &name) const { return state.UserDataRoot + u"/kaitou/"_s + name; }
+
+    // The standard page: 540; one of two forms; 180.
+    void writeStandardData(const QString &folder)
+    {
+        writeBytes(folder + u"/DK252_3.dat"_s, "Q1,0,0,0,1,False,False,False\r\nQ2,0,0,0,2,False,False,False\r\n"
+                                              "Q3,0,0,0,1,False,False,True\r\n");
+        writeBytes(folder + u"/DA252_3_1.dat"_s, "5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n");
+        writeBytes(folder + u"/DA252_3_2_1.dat"_s, "a,futuu,False\r\nb,futuu,False\r\n");
+        writeBytes(folder + u"/DA252_3_2_2.dat"_s, "b,futuu,False\r\n");
+        writeBytes(folder + u"/DA252_3_3.dat"_s, "1,futuu,False\r\n8,futuu,False\r\n0,futuu,False\r\n");
+    }
+
+    bool open()
+    {
+        editor.CurrentPage = kProblemPageNumber;
+        editor.page().LastField = 2;
+        editor.page().CurrentField = 0;
+        const bool ok = page.LoadPageData();
+        page.RestoreAnswers();
+        return ok;
+    }
+
+    void type(const QStringList &symbols)
+    {
+        for (const QString &s : symbols) {
+            if (s == u"^")
+                editor.ToggleExponent();
+            else {
+                editor.PendingSymbol = s;
+                editor.InsertSymbol();
+            }
+        }
+    }
+
+    void commit(int field, const QStringList &symbols)
+    {
+        editor.SelectAnswerField(field);
+        if (!editor.writtenCells(field).empty()) {
+            host.dialogsFake.script(DialogAnswer::Yes);
+            editor.ClearAnswer();
+        }
+        type(symbols);
+        page.CommitAnswer();
+    }
+
+    QTemporaryDir dir;
+    StorageState state;
+    StorageServices services;
+    FakeEditorHost host;
+    AnswerEditor editor{EditorVariant::Peskar, host};
+    Storage storage{state, services};
+    FakePageView view;
+    ProblemPage page{editor, storage, host.dialogsFake, view};
+};
+
+const QStringList k540{u"5"_s, u"4"_s, u"0"_s};
+
+} // namespace
+
+class TestProblemPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void workingCopyWinsUntilRemoved();
+    void dataOnlyOnContentRoot();
+    void keyFileNames();
+    void missingKeyFile();
+    void missingPageRecord();
+    void commitWritesAttemptsAndCounts();
+    void commitBytes();
+    void emptyCommit();
+    void secondKeyMatches();
+    void correctThenWrong();
+    void lastFieldKeepsTheCaret();
+    void holeBlocksTheCommit();
+    void allCorrectShowsTheNotice();
+    void restoreStartsAtFirstUnfinishedField();
+    void attemptCountsReadWithBlanksOrCommas();
+    void failedWriteKeepsPreviousFiles();
+};
+
+void TestProblemPage::workingCopyWinsUntilRemoved()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    writeBytes(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s,
+               "Q1,0,0,0,1,True,True,False\r\nQ2,0,0,0,2,False,False,False\r\nQ3,0,0,0,1,False,False,False\r\n");
+    QVERIFY(c.open());
+    QVERIFY(c.page.Records[3][0].Solved);
+    QVERIFY(c.view.marks[0]);
+    QFile::remove(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s);
+    QVERIFY(c.open());
+    QVERIFY(!c.page.Records[3][0].Solved);
+    QVERIFY(!c.view.marks[0]);
+    QVERIFY(c.page.Records[3][2].Spare);
+    QCOMPARE(c.view.pageWidth, 9190);
+}
+
+void TestProblemPage::dataOnlyOnContentRoot()
+{
+    Course c;
+    // The disc spells its folder in capitals.
+    c.writeStandardData(c.state.ContentRoot + u"/DATA"_s);
+    QVERIFY(c.open());
+    QCOMPARE(c.page.Keys[1][1].size(), 1);
+    QVERIFY(!c.page.DataLoadFailed);
+}
+
+void TestProblemPage::keyFileNames()
+{
+    QCOMPARE(ProblemPage::keyFileName(3, 1, 1, 1), u"DA252_3_1.dat"_s);
+    QCOMPARE(ProblemPage::keyFileName(3, 2, 1, 2), u"DA252_3_2_1.dat"_s);
+    QCOMPARE(ProblemPage::keyFileName(3, 2, 2, 2), u"DA252_3_2_2.dat"_s);
+    // With two keys the single-key name is not read.
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    writeBytes(c.data(u"DA252_3_2.dat"_s), "z,futuu,False\r\n");
+    QVERIFY(c.open());
+    QCOMPARE(c.page.Keys[1][0].first().Text, u"a"_s);
+    QCOMPARE(c.page.Keys[1][1].first().Text, u"b"_s);
+}
+
+void TestProblemPage::missingKeyFile()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QFile::remove(c.data(u"DA252_3_2_2.dat"_s));
+    QVERIFY(!c.open());
+    QVERIFY(c.page.DataLoadFailed);
+    QCOMPARE(c.page.dataFailureMessage(),
+             u"ファイルがありません。  DA252_3_2_2.dat\r\n\r\nデーター読み込みに失敗しました。\r\n\r\n"
+             u"正しく動作しません。終了して、再起動してください。"_s);
+    // Keys read before the missing one stay.
+    QCOMPARE(c.page.Keys[0][0].size(), 3);
+}
+
+void TestProblemPage::missingPageRecord()
+{
+    Course c;
+    QVERIFY(!c.open());
+    QCOMPARE(c.page.LoadFailureText, u"ファイルがありません。  DK252_3.dat"_s);
+}
+
+void TestProblemPage::commitWritesAttemptsAndCounts()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, {u"5"_s});
+    c.commit(0, k540);
+    QVERIFY(QFile::exists(c.answerFile(u"Yk252_3_0_1.dat"_s)));
+    QVERIFY(QFile::exists(c.answerFile(u"Yk252_3_0_2.dat"_s)));
+    QCOMPARE(c.page.AttemptCount[3][0], 2);
+    c.editor.Pages[3].LastField = 2;
+    QVERIFY(c.page.WriteAttemptCounts());
+    QCOMPARE(bytesOf(c.answerFile(u"YKNo_252.dat"_s)),
+             QByteArray("1 0 0\r\n2 0 0\r\n3 0 2\r\n3 1 0\r\n3 2 0\r\n4 0 0\r\n5 0 0\r\n6 0 0\r\n"));
+    // The working copy of the page record follows every commit.
+    const auto record = readPageRecord(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s);
+    QVERIFY(record);
+    QCOMPARE(record->size(), 3);
+    QVERIFY(record->at(0).Solved && record->at(0).Answered);
+    QVERIFY(record->at(2).Spare);
+}
+
+void TestProblemPage::commitBytes()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    c.host.sizes[1] = QSize(3012, 855); // a field with fractions
+    QVERIFY(c.open());
+    c.editor.SelectAnswerField(1);
+    c.type({u"2"_s, u"×"_s});
+    c.editor.SetDenominatorPlace();
+    c.type({u"x"_s, u"^"_s, u"2"_s});
+    c.page.CommitAnswer();
+    QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_1_1.dat"_s)),
+             QByteArray("2,futuu,False\r\n\x81\x7e,futuu,False\r\nx,bunbo,False\r\n2,bunbo,True\r\n"));
+}
+
+void TestProblemPage::emptyCommit()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.page.CommitAnswer();
+    QVERIFY(QFile::exists(c.answerFile(u"Yk252_3_0_1.dat"_s)));
+    QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_0_1.dat"_s)), QByteArray());
+    QVERIFY(!c.view.marks[0]);
+    QVERIFY(c.page.Records[3][0].Answered);
+    QVERIFY(!c.page.Records[3][0].Solved);
+}
+
+void TestProblemPage::secondKeyMatches()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(1, {u"b"_s});
+    QVERIFY(c.view.marks[1]);
+    c.commit(1, {u"a"_s});
+    QVERIFY(!c.view.marks[1]);
+    c.commit(1, {u"a"_s, u"^"_s, u"b"_s});
+    QVERIFY(!c.view.marks[1]);
+}
+
+void TestProblemPage::correctThenWrong()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, k540);
+    QVERIFY(c.view.marks[0]);
+    QVERIFY(c.page.Records[3][0].Solved);
+    c.commit(0, {u"5"_s, u"4"_s});
+    QVERIFY(!c.view.marks[0]);
+    QVERIFY(c.page.Records[3][0].Solved);
+    // Reopened: the record says solved, the latest attempt is wrong.
+    QVERIFY(c.open());
+    QVERIFY(!c.view.marks[0]);
+    QCOMPARE(c.editor.currentField(), 0);
+}
+
+void TestProblemPage::lastFieldKeepsTheCaret()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, {u"1"_s});
+    QCOMPARE(c.editor.currentField(), 1);
+    c.commit(2, {u"1"_s, u"8"_s, u"0"_s});
+    QCOMPARE(c.editor.currentField(), 2);
+    QCOMPARE(c.view.focused, 2);
+    QCOMPARE(c.editor.CaretX, c.editor.stop(3).X);
+}
+
+void TestProblemPage::holeBlocksTheCommit()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.editor.HolePending = true;
+    c.page.CommitAnswer();
+    QCOMPARE(c.host.dialogsFake.lastText(), QString::fromUtf16(kCommitHoleText));
+    QCOMPARE(c.page.AttemptCount[3][0], 0);
+    QVERIFY(!QFile::exists(c.answerFile(u"Yk252_3_0_1.dat"_s)));
+}
+
+void TestProblemPage::allCorrectShowsTheNotice()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, k540);
+    c.commit(1, {u"a"_s, u"b"_s});
+    QCOMPARE(c.view.notices, 0);
+    c.commit(2, {u"1"_s, u"8"_s, u"0"_s});
+    QCOMPARE(c.view.notices, 1);
+    c.commit(2, {u"1"_s, u"8"_s, u"0"_s});
+    QCOMPARE(c.view.notices, 2);
+}
+
+void TestProblemPage::restoreStartsAtFirstUnfinishedField()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, k540);
+    c.commit(1, {u"x"_s});
+    c.commit(2, {u"1"_s, u"8"_s, u"0"_s});
+    // The latest attempts move to the learner's store, as at exit.
+    QDir kaitou(c.state.UserDataRoot + u"/kaitou"_s);
+    for (const QString &name : kaitou.entryList(QDir::Files))
+        QFile::rename(kaitou.filePath(name), c.state.LearnerRoot + u"/kaitou/"_s + name);
+    c.editor.InitAnswerFields();
+    QVERIFY(c.open());
+    QCOMPARE(c.editor.writtenCells(0).size(), std::size_t(3));
+    QCOMPARE(c.editor.writtenCells(1)[0].Text, u"x"_s);
+    QVERIFY(c.view.marks[0] && !c.view.marks[1] && c.view.marks[2]);
+    QCOMPARE(c.editor.currentField(), 1);
+    QVERIFY(c.editor.BlinkEnabled);
+}
+
+void TestProblemPage::attemptCountsReadWithBlanksOrCommas()
+{
+    Course c;
+    writeBytes(c.state.LearnerRoot + u"/kaitou/YKNo_252.dat"_s, "1 0 0\r\n3,0,4\r\n3  1   2\r\n9 0 5\r\n3 2");
+    c.page.ReadAttemptCounts();
+    QCOMPARE(c.page.AttemptCount[3][0], 4);
+    QCOMPARE(c.page.AttemptCount[3][1], 2);
+    QCOMPARE(c.page.AttemptCount[3][2], 0);
+}
+
+void TestProblemPage::failedWriteKeepsPreviousFiles()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, k540);
+    const QByteArray answer = bytesOf(c.answerFile(u"Yk252_3_0_1.dat"_s));
+    const QByteArray counts = bytesOf(c.answerFile(u"YKNo_252.dat"_s));
+    // Back to attempt 1, then a commit on a disk that fills up at 8 bytes.
+    c.page.AttemptCount[3][0] = 0;
+    c.editor.SelectAnswerField(0);
+    c.host.dialogsFake.script(DialogAnswer::Yes);
+    c.editor.ClearAnswer();
+    c.type({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s});
+    {
+        FileSizeLimit full(8);
+        c.page.CommitAnswer();
+    }
+    QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_0_1.dat"_s)), answer);
+    QCOMPARE(bytesOf(c.answerFile(u"YKNo_252.dat"_s)), counts);
+    const QStringList left = QDir(c.state.UserDataRoot + u"/kaitou"_s).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(QSet<QString>(left.begin(), left.end()), (QSet<QString>{u"YKNo_252.dat"_s, u"Yk252_3_0_1.dat"_s}));
+}
+
+QTEST_GUILESS_MAIN(TestProblemPage)
+#include "tst_problempage.moc"
