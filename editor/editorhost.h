@@ -11,6 +11,20 @@ class Dialogs;
 
 enum class PlaceButton { Normal, Numerator, Denominator };
 
+// The main window's part of the editor: the editing buttons that follow the
+// caret, and the caret timer.
+class EditorPanel
+{
+public:
+    virtual ~EditorPanel() = default;
+    virtual void setFractionButtonsVisible(bool visible) = 0;
+    virtual void showExponentPicture(bool exponentRow) = 0;
+    virtual void highlightPlaceButton(PlaceButton button) = 0;
+    virtual void resetClearButtonColour() = 0;
+    virtual bool caretTimerEnabled() const = 0;
+    virtual void setCaretTimerEnabled(bool enabled) = 0;
+};
+
 // What the answer editor asks of the windows around it: the page window and
 // its canvases, the editing buttons of the main window, the caret timer.
 // The windows implement it; tests fake it.

@@ -15,29 +15,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr int kPage = 3;
-constexpr int kCaretInterval = 500;
 constexpr char16_t kNormalCaption[] = u"普通";
 constexpr char16_t kNumeratorCaption[] = u"分子";
 constexpr char16_t kDenominatorCaption[] = u"分母";
 constexpr char16_t kDeleteCaption[] = u"１字消し";
 constexpr char16_t kClearCaption[] = u"全消し";
-constexpr char16_t kExponentPicture[] = u"sisuu.bmp";
-constexpr char16_t kExponentRowPicture[] = u"sisuu2.bmp";
 } // namespace
-
-void setButtonColour(QPushButton *button, QRgb colour)
-{
-    if (!button)
-        return;
-    button->setStyleSheet(u"QPushButton { background-color: %1; border: 1px solid #808080; }"_s
-                              .arg(QColor::fromRgb(colour).name()));
-    button->setProperty("tesmalColour", QVariant::fromValue(colour));
-}
 
 EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QString programFolder,
                                    EditorVariant variant, QWidget *parent)
-    : QWidget(parent), dialogs_(dialogs), programFolder_(std::move(programFolder)),
-      editor_(variant, *this), fieldTwips_(std::move(fields)), timer_(new QTimer(this))
+    : QWidget(parent), dialogs_(dialogs), panel_(this, std::move(programFolder)),
+      editor_(variant, *this), fieldTwips_(std::move(fields))
 {
     setObjectName(u"EditorTestWindow"_s);
     setAutoFillBackground(true);
@@ -88,15 +76,13 @@ EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QStrin
 
     resize(twipsToPixels(9435), twipsToPixels(arrows + 900));
 
-    timer_->setObjectName(u"Timer1"_s);
-    timer_->setInterval(kCaretInterval);
-    connect(timer_, &QTimer::timeout, this, [this] { editor_.BlinkCaret(); });
-    timer_->start();
+    panel_.setTick([this] { editor_.BlinkCaret(); });
+    panel_.setCaretTimerEnabled(true);
 }
 
 EditorTestWindow::~EditorTestWindow()
 {
-    timer_->stop();
+    panel_.setCaretTimerEnabled(false);
 }
 
 QPushButton *EditorTestWindow::addButton(const char *name, const QString &caption, QRect twips)
@@ -164,51 +150,6 @@ AnswerCanvas *EditorTestWindow::canvas(int page, int field)
 void EditorTestWindow::clickField(int field)
 {
     editor_.SelectAnswerField(field);
-}
-
-void EditorTestWindow::setFractionButtonsVisible(bool visible)
-{
-    button("Command40")->setVisible(visible);
-    button("Command41")->setVisible(visible);
-}
-
-void EditorTestWindow::showExponentPicture(bool exponentRow)
-{
-    const QString file =
-        QDir(programFolder_).filePath(QString::fromUtf16(exponentRow ? kExponentRowPicture : kExponentPicture));
-    QPixmap picture(file);
-    // Without its picture the button keeps the one it has.
-    if (picture.isNull())
-        return;
-    QPushButton *b = button("Command42");
-    b->setIcon(picture);
-    b->setIconSize(picture.size());
-    b->setProperty("tesmalPicture", file);
-}
-
-void EditorTestWindow::highlightPlaceButton(PlaceButton which)
-{
-    setButtonColour(button("Command39"), which == PlaceButton::Normal ? kActiveButtonColour : kIdleButtonColour);
-    setButtonColour(button("Command40"), which == PlaceButton::Denominator ? kActiveButtonColour : kIdleButtonColour);
-    setButtonColour(button("Command41"), which == PlaceButton::Numerator ? kActiveButtonColour : kIdleButtonColour);
-}
-
-void EditorTestWindow::resetClearButtonColour()
-{
-    setButtonColour(button("Command46"), kIdleButtonColour);
-}
-
-bool EditorTestWindow::caretTimerEnabled() const
-{
-    return timer_->isActive();
-}
-
-void EditorTestWindow::setCaretTimerEnabled(bool enabled)
-{
-    if (enabled)
-        timer_->start();
-    else
-        timer_->stop();
 }
 
 bool EditorTestWindow::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "editor/answercanvaswidget.h"
 #include "editor/answereditor.h"
+#include "editor/buttonpanel.h"
 
 #include <QList>
 #include <QPointer>
@@ -30,7 +31,7 @@ public:
     AnswerEditor &editor() { return editor_; }
     AnswerCanvasWidget *canvasWidget(int field) const { return canvases_.value(field); }
     QPushButton *button(const char *name) const;
-    QTimer *caretTimer() const { return timer_; }
+    QTimer *caretTimer() const { return panel_.timer(); }
     int writeCommands() const { return writeCommands_; }
 
     // Lays out the fields and shows the page as a page opening does.
@@ -45,12 +46,12 @@ public:
     void setCanvasScale(int page, int field, const CanvasScale &scale) override;
     AnswerCanvas *canvas(int page, int field) override;
     void clickField(int field) override;
-    void setFractionButtonsVisible(bool visible) override;
-    void showExponentPicture(bool exponentRow) override;
-    void highlightPlaceButton(PlaceButton button) override;
-    void resetClearButtonColour() override;
-    bool caretTimerEnabled() const override;
-    void setCaretTimerEnabled(bool enabled) override;
+    void setFractionButtonsVisible(bool visible) override { panel_.setFractionButtonsVisible(visible); }
+    void showExponentPicture(bool exponentRow) override { panel_.showExponentPicture(exponentRow); }
+    void highlightPlaceButton(PlaceButton button) override { panel_.highlightPlaceButton(button); }
+    void resetClearButtonColour() override { panel_.resetClearButtonColour(); }
+    bool caretTimerEnabled() const override { return panel_.caretTimerEnabled(); }
+    void setCaretTimerEnabled(bool enabled) override { panel_.setCaretTimerEnabled(enabled); }
     void hideGradingMark(int) override {}
     void writeCommand() override { ++writeCommands_; }
     bool itemListVisible() const override { return false; }
@@ -62,18 +63,11 @@ private:
     QPushButton *addButton(const char *name, const QString &caption, QRect twips);
 
     Dialogs &dialogs_;
-    QString programFolder_;
+    ButtonEditorPanel panel_;
     AnswerEditor editor_;
     QList<AnswerCanvasWidget *> canvases_;
     QList<QRect> fieldTwips_;
-    QTimer *timer_;
     int writeCommands_ = 0;
 };
-
-// Button colours of the place buttons and the clear button.
-inline constexpr QRgb kActiveButtonColour = 0xffffffc0;
-inline constexpr QRgb kIdleButtonColour = 0xffc0c0c0;
-inline constexpr QRgb kClearingButtonColour = 0xffffc080;
-void setButtonColour(QPushButton *button, QRgb colour);
 
 } // namespace tesmal

@@ -1,0 +1,92 @@
+#include "editor/buttonpanel.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tesmal {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+constexpr int kCaretInterval = 500;
+constexpr char16_t kExponentPicture[] = u"sisuu.bmp";
+constexpr char16_t kExponentRowPicture[] = u"sisuu2.bmp";
+} // namespace
+
+void setButtonColour(QPushButton *button, QRgb colour)
+{
+    if (!button)
+        return;
+    button->setStyleSheet(u"QPushButton { background-color: %1; border: 1px solid #808080; }"_s
+                              .arg(QColor::fromRgb(colour).name()));
+    button->setProperty("tesmalColour", QVariant::fromValue(colour));
+}
+
+ButtonEditorPanel::ButtonEditorPanel(QWidget *buttons, QString programFolder, QObject *parent)
+    : QObject(parent), buttons_(buttons), programFolder_(std::move(programFolder)), timer_(new QTimer(this))
+{
+    timer_->setObjectName(u"Timer1"_s);
+    timer_->setInterval(kCaretInterval);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (tick_)
+            tick_();
+    });
+}
+
+QPushButton *ButtonEditorPanel::button(const char *name) const
+{
+    return buttons_ ? buttons_->findChild<QPushButton *>(QString::fromLatin1(name)) : nullptr;
+}
+
+void ButtonEditorPanel::setFractionButtonsVisible(bool visible)
+{
+    for (const char *name : {"Command40", "Command41"}) {
+        if (QPushButton *b = button(name))
+            b->setVisible(visible);
+    }
+}
+
+void ButtonEditorPanel::showExponentPicture(bool exponentRow)
+{
+    QPushButton *b = button("Command42");
+    if (!b)
+        return;
+    const QString file =
+        QDir(programFolder_).filePath(QString::fromUtf16(exponentRow ? kExponentRowPicture : kExponentPicture));
+    const QPixmap picture(file);
+    // Without its picture the button keeps the one it has.
+    if (picture.isNull())
+        return;
+    b->setIcon(picture);
+    b->setIconSize(picture.size());
+    b->setProperty("tesmalPicture", file);
+}
+
+void ButtonEditorPanel::highlightPlaceButton(PlaceButton which)
+{
+    setButtonColour(button("Command39"), which == PlaceButton::Normal ? kActiveButtonColour : kIdleButtonColour);
+    setButtonColour(button("Command40"), which == PlaceButton::Denominator ? kActiveButtonColour : kIdleButtonColour);
+    setButtonColour(button("Command41"), which == PlaceButton::Numerator ? kActiveButtonColour : kIdleButtonColour);
+}
+
+void ButtonEditorPanel::resetClearButtonColour()
+{
+    setButtonColour(button("Command46"), kIdleButtonColour);
+}
+
+bool ButtonEditorPanel::caretTimerEnabled() const
+{
+    return timer_->isActive();
+}
+
+void ButtonEditorPanel::setCaretTimerEnabled(bool enabled)
+{
+    if (enabled)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+} // namespace tesmal

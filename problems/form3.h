@@ -1,0 +1,144 @@
+#pragma once
+
+#include "editor/answercanvaswidget.h"
+#include "editor/answereditor.h"
+#include "problems/problempage.h"
+
+#include <QLabel>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+namespace tesmal {
+
+class StarFigure;
+
+// A question area's frame: a rounded rectangle, its border shown only while
+// the mouse is over the area.
+class QuestionFrame final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QuestionFrame)
+
+public:
+    explicit QuestionFrame(QWidget *parent = nullptr);
+    void setBorderVisible(bool visible);
+    bool borderVisible() const { return visible_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool visible_ = false;
+};
+
+// What the page asks of the rest of the program.
+struct Form3Hooks
+{
+    std::function<void(const QString &)> showExplanation;
+    std::function<void()> closeSplash;
+    std::function<void()> showEndForm;
+    std::function<void()> allCorrectNotice;
+    // The page opened: the letter panel shows, the page buttons are coloured.
+    std::function<void()> pageOpened;
+    // A click on a field restarts its history: the progress button's caption.
+    std::function<void(const QString &)> setProgressCaption;
+};
+
+// The problem page "Ｐ１": the printed problem, two figures, three answer
+// fields with their marks, and the question areas that open explanations.
+class Form3 final : public QWidget, public EditorHost, public ProblemPageView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Form3)
+
+public:
+    Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString applicationTitle,
+          Form3Hooks hooks = {}, QWidget *parent = nullptr);
+    ~Form3() override;
+
+    AnswerEditor &editor() { return editor_; }
+    ProblemPage &page() { return page_; }
+    AnswerCanvasWidget *field(int i) const { return fields_.value(i); }
+    QLabel *mark(int i) const { return marks_.value(i); }
+    QWidget *questionArea(int i) const { return areas_.value(i); }
+    QuestionFrame *questionFrame(int i) const { return frames_.value(i); }
+    std::array<qint32, kFieldCount> HistoryPosition{};
+
+    // The window's load: once, when the main window loads.
+    void Form_Load();
+    // The page button "Ｐ１" and the menu item: opens the page.
+    void Command3_Click();
+    // A click on answer field i.
+    void Picture1_Click(int i);
+
+    // The designed size; the height follows the last answer field.
+    static QSize designedSizeTwips();
+
+    // EditorHost
+    Dialogs &dialogs() override { return dialogs_; }
+    bool pageVisible(int page) const override;
+    bool fieldVisible(int page, int field) const override;
+    void focusField(int page, int field) override;
+    QSize canvasSizeTwips(int page, int field) const override;
+    void setCanvasScale(int page, int field, const CanvasScale &scale) override;
+    AnswerCanvas *canvas(int page, int field) override;
+    void clickField(int field) override { Picture1_Click(field); }
+    void setFractionButtonsVisible(bool visible) override { panel_.setFractionButtonsVisible(visible); }
+    void showExponentPicture(bool exponentRow) override { panel_.showExponentPicture(exponentRow); }
+    void highlightPlaceButton(PlaceButton button) override { panel_.highlightPlaceButton(button); }
+    void resetClearButtonColour() override { panel_.resetClearButtonColour(); }
+    bool caretTimerEnabled() const override { return panel_.caretTimerEnabled(); }
+    void setCaretTimerEnabled(bool enabled) override { panel_.setCaretTimerEnabled(enabled); }
+    void hideGradingMark(int field) override { setMarkVisible(field, false); }
+    void writeCommand() override { page_.CommitAnswer(); }
+    bool itemListVisible() const override;
+
+    // ProblemPageView
+    bool pageVisible() const override { return isVisible(); }
+    bool fieldVisible(int field) const override { return fieldVisible(kProblemPageNumber, field); }
+    void focusField(int field) override { focusField(kProblemPageNumber, field); }
+    bool markVisible(int field) const override;
+    void setMarkVisible(int field, bool visible) override;
+    void setPageWidthTwips(int width) override;
+    void showAllCorrectNotice() override;
+
+    void setItemListVisibleQuery(std::function<bool()> query) { itemListVisible_ = std::move(query); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    QLabel *addLabel(const char *name, const QString &text, QRect twips, int pointSizeTimes100,
+                     QRgb colour = 0xff000000, bool wrap = false);
+    void showFramesFor(int area);
+    void Timer1_Timer();
+
+    Storage &storage_;
+    Dialogs &dialogs_;
+    EditorPanel &panel_;
+    QString applicationTitle_;
+    Form3Hooks hooks_;
+    AnswerEditor editor_;
+    ProblemPage page_;
+    QList<AnswerCanvasWidget *> fields_;
+    QList<QRect> fieldTwips_;
+    QList<QLabel *> marks_;
+    QList<QWidget *> areas_;
+    QList<QuestionFrame *> frames_;
+    QLabel *labTitle_ = nullptr;
+    QTimer *timer1_ = nullptr;
+    std::function<bool()> itemListVisible_;
+};
+
+// Caption of the progress button after a click on a field.
+inline constexpr char16_t kProgressCaption[] = u"経過";
+// Tooltip of an answer field that is not the current one.
+inline constexpr char16_t kChooseFieldTip[] = u"この問題を選ぶなら、ここをクリックしてください。";
+
+} // namespace tesmal
