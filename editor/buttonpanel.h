@@ -34,6 +34,7 @@ public:
     ButtonEditorPanel(QWidget *buttons, QString programFolder, QObject *parent = nullptr);
 
     void setButtons(QWidget *buttons) { buttons_ = buttons; }
+    void setProgramFolder(const QString &folder) { programFolder_ = folder; }
     void setTick(std::function<void()> tick) { tick_ = std::move(tick); }
     QTimer *timer() const { return timer_; }
 

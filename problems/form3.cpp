@@ -110,8 +110,8 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
     }
 
     addLabel("Label2", QString::fromUtf16(kLabel2), {180, 240, 0, 0}, 1425, kBlue);
-    addLabel("Label3", QString::fromUtf16(kLabel3), {960, 720, 4300, 0}, 1425, 0xff000000, true);
-    addLabel("Label4", QString::fromUtf16(kLabel4), {960, 1080, 4260, 1200}, 1425, 0xff000000, true);
+    addLabel("Label3", QString::fromUtf16(kLabel3), {960, 720, 0, 0}, 1425);
+    addLabel("Label4", QString::fromUtf16(kLabel4), {960, 1110, 4260, 1200}, 1425, 0xff000000, true);
     addLabel("Label5", QString::fromUtf16(kLabel5), {1140, 2400, 0, 0}, 1425);
     addLabel("Label6", QString::fromUtf16(kLabel6), {1140, 2820, 0, 0}, 1425);
     addLabel("Label7", QString::fromUtf16(kLabel7), {900, 3480, 0, 0}, 1425);
@@ -123,10 +123,8 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
     addLabel("Label12", QString::fromUtf16(kLabel12), {900, 7800, 0, 0}, 1425);
     addLabel("Label13", QString::fromUtf16(kLabel13), {960, 8580, 0, 0}, 1425);
     addLabel("Label14", QString::fromUtf16(kLabel14), {900, 9120, 0, 0}, 1425);
-    QLabel *degree0 = addLabel("Label16_0", QString::fromUtf16(kLabel16), {3000, 3300, 0, 0}, 1800);
-    QLabel *degree1 = addLabel("Label16_1", QString::fromUtf16(kLabel16), {3240, 8940, 0, 0}, 1800);
-    Q_UNUSED(degree0);
-    Q_UNUSED(degree1);
+    addLabel("Label16_0", QString::fromUtf16(kLabel16), {2985, 3390, 0, 0}, 1800);
+    addLabel("Label16_1", QString::fromUtf16(kLabel16), {3225, 9030, 0, 0}, 1800);
 
     auto *image2 = new StarFigure(1, false, this);
     image2->setObjectName(u"Image2"_s);
@@ -377,11 +375,23 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
 {
     const int area = areas_.indexOf(static_cast<QWidget *>(watched));
     if (area >= 0) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+        switch (event->type()) {
+        case QEvent::Enter:
             showFramesFor(area);
-        else if (event->type() == QEvent::MouseButtonRelease && hooks_.showExplanation)
-            hooks_.showExplanation(u"F252_%1_%2.rtf"_s.arg(kProblemPageNumber).arg(area + 1));
-        return false;
+            return false;
+        case QEvent::MouseMove:
+            // Handled here, so the page below does not take it for its own.
+            showFramesFor(area);
+            return true;
+        case QEvent::MouseButtonPress:
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (hooks_.showExplanation)
+                hooks_.showExplanation(u"F252_%1_%2.rtf"_s.arg(kProblemPageNumber).arg(area + 1));
+            return true;
+        default:
+            return false;
+        }
     }
     const int field = fields_.indexOf(static_cast<AnswerCanvasWidget *>(watched));
     if (field >= 0) {

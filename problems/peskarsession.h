@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+
+class QPushButton;
+
+namespace tesmal {
+
+class ButtonEditorPanel;
+class Form3;
+class MDIForm1;
+class ProgramRun;
+
+// Joins the problem page to a run of Peskar: the attempt counts at start-up,
+// the page inside the main window with its page button "Ｐ１", the caret
+// timer, and the data failure that makes quitting ask nothing.
+class PeskarSession
+{
+public:
+    explicit PeskarSession(ProgramRun &run);
+    ~PeskarSession();
+    PeskarSession(const PeskarSession &) = delete;
+    PeskarSession &operator=(const PeskarSession &) = delete;
+
+    Form3 *form() const;
+    ButtonEditorPanel &panel() const { return *panel_; }
+
+private:
+    void attach(MDIForm1 &window);
+
+    ProgramRun &run_;
+    std::unique_ptr<ButtonEditorPanel> panel_;
+    // Owned here until the main window takes it in.
+    std::unique_ptr<Form3> pending_;
+    QPointer<Form3> form_;
+};
+
+inline constexpr char16_t kPageButtonCaption[] = u"Ｐ１";
+
+} // namespace tesmal
