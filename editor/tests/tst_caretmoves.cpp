@@ -20,6 +20,7 @@ private Q_SLOTS:
     void movesPassToNeighbours_data();
     void movesPassToNeighbours();
     void upAtStartOfAnswerEnds();
+    void focusReturnsToTheActiveField();
 };
 
 void TestCaretMoves::walks_data()
@@ -119,6 +120,23 @@ void TestCaretMoves::upAtStartOfAnswerEnds()
     rig.run({u"↑"_s});
     QVERIFY(rig.cursor() >= 0 && rig.cursor() <= 2);
     QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+}
+
+void TestCaretMoves::focusReturnsToTheActiveField()
+{
+    // Peskar leaves the focus alone while the item list is shown; Nolva
+    // takes it back all the same.
+    for (EditorVariant variant : {EditorVariant::Peskar, EditorVariant::Nolva}) {
+        EditorRig rig({kNarrow, kNarrow}, variant);
+        rig.editor.SelectAnswerField(1);
+        rig.host.focusedField = -1;
+        rig.host.itemListShown = true;
+        rig.editor.FocusAnswerField();
+        QCOMPARE(rig.host.focusedField, variant == EditorVariant::Peskar ? -1 : 1);
+        rig.host.itemListShown = false;
+        rig.editor.FocusAnswerField();
+        QCOMPARE(rig.host.focusedField, 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCaretMoves)
