@@ -114,7 +114,7 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
     addLabel("Label4", QString::fromUtf16(kLabel4), {960, 1110, 4260, 1200}, 1425, 0xff000000, true);
     addLabel("Label5", QString::fromUtf16(kLabel5), {1140, 2400, 0, 0}, 1425);
     addLabel("Label6", QString::fromUtf16(kLabel6), {1140, 2820, 0, 0}, 1425);
-    addLabel("Label7", QString::fromUtf16(kLabel7), {900, 3480, 0, 0}, 1425);
+    addLabel("Label7", QString::fromUtf16(kLabel7), {760, 3480, 0, 0}, 1425);
     addLabel("Label8", QString::fromUtf16(kLabel8), {840, 3960, 0, 0}, 1425);
     addLabel("Label9", QString::fromUtf16(kLabel9), {840, 4320, 4800, 1500}, 1425, 0xff000000, true);
     addLabel("Label10", QString::fromUtf16(kLabel10), {960, 6240, 0, 0}, 1425);
