@@ -112,6 +112,20 @@ bool BasicAnswerEditor<Int>::refusedForHole()
 }
 
 template <class Int>
+bool BasicAnswerEditor<Int>::frameRefuses()
+{
+    // Nothing happens on a hidden page; a pending hole allows only its
+    // message until it is filled.
+    if (!pageVisible())
+        return true;
+    if (refusedForHole()) {
+        focusActive();
+        return true;
+    }
+    return false;
+}
+
+template <class Int>
 void BasicAnswerEditor<Int>::focusActive()
 {
     if (host_.fieldVisible(CurrentPage, currentField()))
@@ -479,12 +493,8 @@ void BasicAnswerEditor<Int>::ClearAnswer()
 template <class Int>
 void BasicAnswerEditor<Int>::SetNormalPlace()
 {
-    if (!pageVisible())
+    if (frameRefuses())
         return;
-    if (refusedForHole()) {
-        focusActive();
-        return;
-    }
     Field &f = active();
     const int c = Cursor[currentField()];
     if (c == f.CellCount) {
@@ -519,12 +529,8 @@ void BasicAnswerEditor<Int>::SetNormalPlace()
 template <class Int>
 void BasicAnswerEditor<Int>::SetDenominatorPlace()
 {
-    if (!pageVisible())
+    if (frameRefuses())
         return;
-    if (refusedForHole()) {
-        focusActive();
-        return;
-    }
     Field &f = active();
     const int c = Cursor[currentField()];
     if (c < f.CellCount) {
@@ -554,12 +560,8 @@ void BasicAnswerEditor<Int>::SetDenominatorPlace()
 template <class Int>
 void BasicAnswerEditor<Int>::SetNumeratorPlace()
 {
-    if (!pageVisible())
+    if (frameRefuses())
         return;
-    if (refusedForHole()) {
-        focusActive();
-        return;
-    }
     Field &f = active();
     const int c = Cursor[currentField()];
     if (c == f.CellCount) {
@@ -601,12 +603,8 @@ void BasicAnswerEditor<Int>::SetNumeratorPlace()
 template <class Int>
 void BasicAnswerEditor<Int>::ToggleExponent()
 {
-    if (!pageVisible())
+    if (frameRefuses())
         return;
-    if (refusedForHole()) {
-        focusActive();
-        return;
-    }
     Field &f = active();
     const int c = Cursor[currentField()];
     if (c == 0) {
@@ -889,12 +887,8 @@ void BasicAnswerEditor<Int>::UpdateModeIndicators()
 template <class Int>
 void BasicAnswerEditor<Int>::CaretLeft()
 {
-    if (!pageVisible())
+    if (frameRefuses())
         return;
-    if (refusedForHole()) {
-        focusActive();
-        return;
-    }
     const Field &f = active();
     const int c = Cursor[currentField()];
     if (f.CellCount == 0 && currentField() > 0) {
@@ -930,12 +924,8 @@ void BasicAnswerEditor<Int>::CaretLeft()
 template <class Int>
 void BasicAnswerEditor<Int>::CaretRight()
 {
-    if (!pageVisible())
+    if (frameRefuses())
         return;
-    if (refusedForHole()) {
-        focusActive();
-        return;
-    }
     Field &f = active();
     const int c = Cursor[currentField()];
     if (f.CellCount == 0 && currentField() < page().LastField) {
@@ -972,12 +962,8 @@ void BasicAnswerEditor<Int>::CaretRight()
 template <class Int>
 void BasicAnswerEditor<Int>::CaretUp()
 {
-    if (!pageVisible())
+    if (frameRefuses())
         return;
-    if (refusedForHole()) {
-        focusActive();
-        return;
-    }
     Field &f = active();
     const int c = Cursor[currentField()];
     const int n = f.CellCount;
@@ -1032,12 +1018,8 @@ void BasicAnswerEditor<Int>::CaretUp()
 template <class Int>
 void BasicAnswerEditor<Int>::CaretDown()
 {
-    if (!pageVisible())
+    if (frameRefuses())
         return;
-    if (refusedForHole()) {
-        focusActive();
-        return;
-    }
     Field &f = active();
     const int c = Cursor[currentField()];
     const int n = f.CellCount;

@@ -151,6 +151,7 @@ private:
 
     bool pageVisible() const;
     bool refusedForHole();
+    bool frameRefuses();
     void focusActive();
     void showMessage(const char16_t *text, DialogIcon icon = DialogIcon::None);
     void setStop(int k, int x, int y, int height);
