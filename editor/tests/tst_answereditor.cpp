@@ -39,6 +39,7 @@ private Q_SLOTS:
     void clearing();
     void fullAnswerRefusesMore();
     void seventeenthFractionStaysInTables();
+    void nothingBeforeTheCaret();
     void insertInsideTakesRowFromCaret();
     void drawColours_data();
     void drawColours();
@@ -290,6 +291,35 @@ void TestAnswerEditor::seventeenthFractionStaysInTables()
     QVERIFY(rig.count() <= kMaxSymbols);
     QVERIFY(rig.editor.CurrentFraction[0] <= kFractionCount - 1);
     QVERIFY(rig.editor.CurrentFraction[0] >= kFractionCount - 2);
+}
+
+void TestAnswerEditor::nothingBeforeTheCaret()
+{
+    // "分子" at the start of a written answer has no cell before the caret.
+    {
+        EditorRig rig({kWideCanvas});
+        rig.run({u"1"_s, u"2"_s, u"←"_s, u"←"_s});
+        QCOMPARE(rig.cursor(), 0);
+        const auto before = rig.editor.stop(0);
+        rig.run({u"分子"_s});
+        QCOMPARE(rig.editor.stop(0).Y, before.Y);
+        QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+    }
+    // A hole left in one field, a symbol written at the start of another:
+    // nothing is written, the hole stays to be filled.
+    {
+        EditorRig rig({kWideCanvas, kWideCanvas});
+        rig.run({u"1"_s, u"分母"_s, u"2"_s, u"分子"_s, u"3"_s, u"←"_s, u"消"_s});
+        QVERIFY(rig.editor.HolePending);
+        rig.editor.SelectAnswerField(1);
+        rig.run({u"9"_s});
+        QCOMPARE(rig.count(), 0);
+        QVERIFY(rig.editor.HolePending);
+        rig.editor.SelectAnswerField(0);
+        rig.run({u"5"_s});
+        QVERIFY(!rig.editor.HolePending);
+        QCOMPARE(rig.cell(1).Text, u"5"_s);
+    }
 }
 
 void TestAnswerEditor::insertInsideTakesRowFromCaret()
