@@ -140,9 +140,10 @@ struct Tables
 class Builder
 {
 public:
-    Builder(QTextDocument &doc, const Tables &tables)
+    Builder(QTextDocument &doc, const Tables &tables, std::optional<QColor> unsmoothed)
         : tables_(tables)
         , cursor_(&doc)
+        , unsmoothed_(unsmoothed)
     {
         // One edit for the whole read: otherwise the cursor lays out the
         // block after every insert to find its x position.
@@ -342,8 +343,11 @@ private:
             format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (ch.vertical == 2)
             format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        if (const auto colour = tables_.colour(ch.foreground))
+        if (const auto colour = tables_.colour(ch.foreground)) {
             format.setForeground(*colour);
+            if (unsmoothed_ && unsmoothed_->rgb() == colour->rgb())
+                format.setFontStyleStrategy(QFont::NoAntialias);
+        }
         if (const auto colour = tables_.colour(ch.background))
             format.setBackground(*colour);
         if (charCache_.size() >= 64)
@@ -376,6 +380,7 @@ private:
 
     const Tables &tables_;
     QTextCursor cursor_;
+    std::optional<QColor> unsmoothed_;
     QString run_;
     CharState runState_;
     CharState pendingBlockState_;
@@ -517,7 +522,7 @@ public:
         , size_(std::size_t(data.size()))
         , doc_(doc)
         , options_(options)
-        , builder_(doc, tables_)
+        , builder_(doc, tables_, options.unsmoothedColour)
     {
         stack_.reserve(64);
     }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QColor>
+
+#include <optional>
 
 class QTextDocument;
 
@@ -17,6 +20,9 @@ struct RtfReadOptions
     qsizetype maxTotalPictureBytes = 64 * 1024 * 1024;
     // Decoded pictures larger than this many pixels are not decoded.
     qint64 maxPicturePixels = 4096 * 4096;
+    // Text in this colour is drawn without smoothing, so that each of its
+    // pixels shows exactly this colour (link words are found by their pixels).
+    std::optional<QColor> unsmoothedColour;
 };
 
 // Reads an RTF document into `doc`, replacing what it held.

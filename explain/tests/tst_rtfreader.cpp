@@ -214,6 +214,13 @@ void TestRtfReader::characterFormats()
     QCOMPARE(formatOfChar(doc, 5).fontPointSize(), 20.0);
     QCOMPARE(formatOfChar(doc, 6).verticalAlignment(), QTextCharFormat::AlignSuperScript);
     QCOMPARE(formatOfChar(doc, 7).fontFamilies().toStringList(), QStringList{u"Times New Roman"_s});
+
+    RtfReadOptions options;
+    options.unsmoothedColour = QColor(128, 0, 0);
+    QVERIFY(readRtf(doc932(R"(a{\cf1 b}{\cf2 c})"), doc, options));
+    QVERIFY(!formatOfChar(doc, 0).hasProperty(QTextFormat::FontStyleStrategy));
+    QCOMPARE(formatOfChar(doc, 1).fontStyleStrategy(), QFont::NoAntialias);
+    QVERIFY(!formatOfChar(doc, 2).hasProperty(QTextFormat::FontStyleStrategy));
 }
 
 void TestRtfReader::paragraphFormats()

@@ -1,0 +1,101 @@
+#include "explain/explanationfiles.h"
+
+#include "base/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tesmal {
+
+namespace {
+
+// The notice for an explanation that the course does not hold.
+constexpr char16_t kNotIncluded[] = u"この説明資料は収録されていません。";
+
+const QString kProgramDocumentFolder = u"Qelfile"_s;
+const QString kContentDocumentFolder = u"QELFILE"_s;
+
+QString documentIn(const QString &root, const QString &folderName, const QString &file)
+{
+    if (root.isEmpty())
+        return {};
+    const QString folder = findEntryIgnoringCase(root, folderName);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    const QString path = findEntryIgnoringCase(folder, file);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    return path;
+}
+
+} // namespace
+
+QString LookUpExplanationFile(const ExplanationNameTable &table, QStringView name)
+{
+    for (const ExplanationNameEntry &entry : table.Entries) {
+        if (entry.Name.isEmpty())
+            return {};
+        if (entry.Name == name)
+            return entry.File;
+    }
+    return {};
+}
+
+QString LookUpExplanationName(const ExplanationNameTable &table, QStringView file)
+{
+    for (const ExplanationNameEntry &entry : table.Entries) {
+        if (entry.File.isEmpty())
+            return {};
+        if (entry.File == file)
+            return entry.Name;
+    }
+    return {};
+}
+
+bool isPlainDocumentName(QStringView file)
+{
+    if (file.isEmpty() || file == u"." || file == u"..")
+        return false;
+    for (const QChar ch : file) {
+        // ":" would name a drive on the system the tables were written for.
+        if (ch == u'/' || ch == u'\\' || ch == u':' || ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+QString findEntryIgnoringCase(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(name)))
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return {};
+}
+
+QString locateExplanationDocument(const StorageState &state, const QString &file)
+{
+    if (!isPlainDocumentName(file))
+        return {};
+    const QString inProgram = documentIn(state.ProgramFolder, kProgramDocumentFolder, file);
+    if (!inProgram.isEmpty())
+        return inProgram;
+    return documentIn(state.ContentRoot, kContentDocumentFolder, file);
+}
+
+QString ResolveExplanationPath(const StorageState &state, const ExplanationNameTable &table,
+                               Dialogs &dialogs, const QString &name)
+{
+    const QString path = locateExplanationDocument(state, LookUpExplanationFile(table, name));
+    if (path.isEmpty())
+        dialogs.message(QString::fromUtf16(kNotIncluded));
+    return path;
+}
+
+} // namespace tesmal

@@ -1,0 +1,175 @@
+#include "explain/frmrtf.h"
+
+#include "base/appsetup.h"
+#include "base/twips.h"
+#include "shell/formkit.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tesmal {
+
+namespace {
+
+constexpr char16_t kCaption[] = u" 説明";
+constexpr char16_t kPrint[] = u"印刷";
+constexpr char16_t kBack[] = u"もどる";
+constexpr char16_t kBackOne[] = u"一つもどる";
+constexpr char16_t kEndShowing[] = u"表示終了";
+constexpr char16_t kSampleTip[] = u"パソコン動作自動設定の窓です。";
+
+constexpr QRgb kStripColour = 0x004040;
+constexpr QRgb kLinkColourRgb = 0x800000;
+
+QPushButton *makeButton(QWidget *strip, const char *name, const char16_t *caption, bool colourSettable)
+{
+    auto *button = new QPushButton(QString::fromUtf16(caption), strip);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(formFont(kFacePMincho, 14.25, true));
+    if (colourSettable)
+        setButtonColour(button, kGrey);
+    return button;
+}
+
+} // namespace
+
+RichTextView::RichTextView(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setReadOnly(true);
+    viewport()->setMouseTracking(true);
+}
+
+void RichTextView::showDocument(QTextDocument *doc)
+{
+    // The view's first document belongs to it and goes with setDocument();
+    // the ones given here belong to the view widget and go afterwards.
+    QTextDocument *old = document();
+    const bool given = old && old != doc && old->parent() == this;
+    doc->setParent(this);
+    doc->setDefaultFont(font());
+    setDocument(doc);
+    setReadOnly(true);
+    if (given)
+        delete old;
+}
+
+void RichTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseMoveEvent(event);
+    Q_EMIT mouseMoved(event->position().toPoint());
+}
+
+void RichTextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    Q_EMIT mouseReleased();
+}
+
+ReferenceSample::ReferenceSample(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, QColor(kLinkColourRgb));
+    setPalette(palette);
+    setToolTip(QString::fromUtf16(kSampleTip));
+}
+
+void ReferenceSample::mousePressEvent(QMouseEvent *event)
+{
+    QTextEdit::mousePressEvent(event);
+    Q_EMIT clicked();
+}
+
+void ReferenceSample::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseDoubleClickEvent(event);
+    Q_EMIT clicked();
+}
+
+ExplanationWindow::ExplanationWindow(int stripHeightTwips, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , picture1_(new QFrame(this))
+    , richTextBox1_(new RichTextView(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf16(kCaption));
+    setFont(formFont(kFacePMincho, 9, false));
+    picture1_->setObjectName(u"Picture1"_s);
+    setBackgroundColour(picture1_, kStripColour);
+    picture1_->resize(picture1_->width(), twipsToPixels(stripHeightTwips));
+    richTextBox1_->setObjectName(u"RichTextBox1"_s);
+}
+
+void ExplanationWindow::layOutLoaded()
+{
+    const int strip = picture1_->height();
+    richTextBox1_->setGeometry(richTextBox1_->x(), strip, width() - twipsToPixels(20), height() - strip);
+}
+
+void ExplanationWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const int strip = picture1_->height();
+    picture1_->setGeometry(0, 0, width(), strip);
+    richTextBox1_->setGeometry(0, richTextBox1_->y(), width(), height() - strip);
+}
+
+void ExplanationWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (closed_)
+        return;
+    closed_ = true;
+    Q_EMIT closed();
+}
+
+frmRtf1::frmRtf1(QWidget *parent)
+    : ExplanationWindow(615, parent)
+    , richTextBox2_(new ReferenceSample(picture1_))
+{
+    setObjectName(u"frmRtf1"_s);
+    placeTwips(picture1_, 0, 60, 8835, 615);
+    richTextBox2_->setObjectName(u"RichTextBox2"_s);
+    placeTwips(richTextBox2_, 8100, 60, 615, 435);
+    command1_ = makeButton(picture1_, "Command1", kPrint, true);
+    placeTwips(command1_, 4800, 60, 1575, 435);
+    command2_ = makeButton(picture1_, "Command2", kBack, true);
+    placeTwips(command2_, 6480, 60, 1575, 435);
+    placeTwips(richTextBox1_, 0, 720, 8835, 6315);
+
+    resize(twipsToPixels(9015), twipsToPixels(720 + 6315));
+    layOutLoaded();
+}
+
+frmRtf2::frmRtf2(QWidget *parent)
+    : ExplanationWindow(675, parent)
+    , timer1_(new QTimer(this))
+{
+    setObjectName(u"frmRtf2"_s);
+    placeTwips(picture1_, 0, 0, 8860, 675);
+    command1_ = makeButton(picture1_, "Command1", kPrint, true);
+    placeTwips(command1_, 60, 60, 1455, 495);
+    command3_ = makeButton(picture1_, "Command3", kEndShowing, false);
+    placeTwips(command3_, 4860, 60, 1935, 495);
+    command2_ = makeButton(picture1_, "Command2", kBackOne, true);
+    placeTwips(command2_, 6840, 60, 1935, 495);
+    placeTwips(richTextBox1_, 0, 720, 8865, 7515);
+    timer1_->setObjectName(u"Timer1"_s);
+    timer1_->setSingleShot(true);
+
+    resize(twipsToPixels(9000), twipsToPixels(720 + 7515));
+    layOutLoaded();
+}
+
+} // namespace tesmal

@@ -1,0 +1,120 @@
+#include "explain/linkword.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tesmal {
+
+namespace {
+
+int textColour(const QTextCharFormat &format)
+{
+    // Text without a colour of its own shows in the view's black.
+    if (!format.hasProperty(QTextFormat::ForegroundBrush))
+        return 0;
+    return packedColour(format.foreground().color());
+}
+
+bool isBlank(QChar ch)
+{
+    return ch == u' ' || ch == u'\u3000';
+}
+
+} // namespace
+
+int colourAtCaret(QTextDocument &doc, int position)
+{
+    QTextCursor cursor(&doc);
+    cursor.setPosition(qBound(0, position, doc.characterCount() - 1));
+    return textColour(cursor.charFormat());
+}
+
+int selectionColour(QTextDocument &doc, int start, int end)
+{
+    int colour = -1;
+    bool first = true;
+    for (QTextBlock block = doc.findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= start || fragment.position() >= end)
+                continue;
+            const int c = textColour(fragment.charFormat());
+            if (first) {
+                colour = c;
+                first = false;
+            } else if (c != colour) {
+                return -1;
+            }
+        }
+    }
+    return colour;
+}
+
+std::optional<LinkWord> FindLinkWord(QTextDocument &doc, int selectionStart, int selectionEnd, LinkScan scan)
+{
+    const int p = selectionStart;
+    const int clicked = selectionEnd > selectionStart ? selectionColour(doc, selectionStart, selectionEnd)
+                                                      : colourAtCaret(doc, p);
+    if (clicked != kLinkColour)
+        return std::nullopt;
+
+    // Back to the start of the word: at most 20 steps, never to the very
+    // first character, and not past a blank.
+    int s = p;
+    for (int step = 0; step < kMaxLinkWordLength; ++step) {
+        if (s < 2)
+            break;
+        --s;
+        if (isBlank(doc.characterAt(s))) {
+            ++s;
+            break;
+        }
+        if (colourAtCaret(doc, s) != kLinkColour)
+            break;
+    }
+
+    int length = 0;
+    for (int j = 1; j <= kMaxLinkWordLength; ++j) {
+        if (colourAtCaret(doc, s + j) != kLinkColour) {
+            length = j - 1;
+            if (scan == LinkScan::FirstWindow && j == 1)
+                continue;
+            break;
+        }
+    }
+
+    QTextCursor word(&doc);
+    word.setPosition(qBound(0, s, doc.characterCount() - 1));
+    word.setPosition(qBound(0, s + length, doc.characterCount() - 1), QTextCursor::KeepAnchor);
+    return LinkWord{s, length, word.selectedText() + u".rtf"_s};
+}
+
+int probePixel(double twipValue, double twipsPerPixel)
+{
+    // The default rounding mode sends halves to the even neighbour.
+    return int(std::nearbyint(twipValue / twipsPerPixel));
+}
+
+bool linkPixelsAround(const std::function<int(int x, int y)> &pixelAt, int px, int py, int reference)
+{
+    const auto hits = [&](int x, int y) {
+        const int value = pixelAt(x, y);
+        return value >= 0 && reference - 8 <= value && value <= reference + 8;
+    };
+    bool across = false;
+    for (int dx = -20; dx <= 20 && !across; ++dx)
+        across = hits(px + dx, py);
+    if (!across)
+        return false;
+    for (int dy = 0; dy <= 20; ++dy)
+        if (hits(px, py + dy))
+            return true;
+    return false;
+}
+
+} // namespace tesmal
