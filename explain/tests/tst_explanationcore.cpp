@@ -1,3 +1,4 @@
+#include "base/dataline.h"
 #include "base/scripteddialogs.h"
 #include "explain/explanationfiles.h"
 #include "explain/explanationprint.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void probePixelRounding();
     void printedPassage();
     void pdfPathIsFree();
+    void bundledCourseHoldsTogether();
 };
 
 void TestExplanationCore::lookUps()
@@ -308,6 +311,50 @@ void TestExplanationCore::pdfPathIsFree()
     const QString second = freePdfPath(dir.path());
     QVERIFY(second != first);
     QVERIFY(!QFileInfo::exists(second));
+}
+
+void TestExplanationCore::bundledCourseHoldsTogether()
+{
+    // Every document of the course reads, every name of the table has its
+    // document, and every link word leads to a document.
+    const QString content = QStringLiteral(TESMAL_SOURCE_DIR "/content");
+    const auto lines = readDataFile(content + u"/data/QelData2.dat"_s);
+    QVERIFY(lines);
+    auto table = std::make_unique<ExplanationNameTable>();
+    QVERIFY(lines->size() <= ExplanationNameTable::kCapacity);
+    for (qsizetype i = 0; i < lines->size(); ++i) {
+        QCOMPARE(lines->at(i).size(), 2);
+        table->Entries[i] = {lines->at(i)[0], lines->at(i)[1]};
+    }
+    StorageState state;
+    state.ProgramFolder = content;
+    ScriptedDialogs dialogs;
+    for (qsizetype i = 0; i < lines->size(); ++i)
+        QVERIFY2(!ResolveExplanationPath(state, *table, dialogs, table->Entries[i].Name).isEmpty(),
+                 qPrintable(table->Entries[i].Name));
+
+    const QStringList documents = QDir(content + u"/Qelfile"_s).entryList({u"*.rtf"_s}, QDir::Files);
+    QVERIFY(!documents.isEmpty());
+    for (const QString &file : documents) {
+        QTextDocument doc;
+        QFile source(content + u"/Qelfile/"_s + file);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QVERIFY2(readRtf(source.readAll(), doc), qPrintable(file));
+        QVERIFY2(!LookUpExplanationName(*table, file).isEmpty(), qPrintable(file));
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().foreground().color() != QColor(0x80, 0, 0))
+                    continue;
+                const int inside = fragment.position() + 1;
+                const auto word = FindLinkWord(doc, inside, inside, LinkScan::LinkWindow);
+                QVERIFY(word);
+                QCOMPARE(word->name, fragment.text() + u".rtf"_s);
+                QVERIFY2(!ResolveExplanationPath(state, *table, dialogs, word->name).isEmpty(), qPrintable(word->name));
+            }
+        }
+    }
+    QVERIFY(dialogs.shown().isEmpty());
 }
 
 QTEST_MAIN(TestExplanationCore)
