@@ -1,6 +1,7 @@
 #pragma once
 
 #include "explain/explanationprint.h"
+#include "explain/frmrtf.h"
 #include "explain/linkword.h"
 #include "shell/program.h"
 #include "shell/storagestate.h"

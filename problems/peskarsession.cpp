@@ -3,6 +3,7 @@
 #include "base/appsetup.h"
 #include "base/twips.h"
 #include "editor/buttonpanel.h"
+#include "explain/explanationviewer.h"
 #include "problems/form3.h"
 #include "shell/formkit.h"
 #include "shell/frmfirst.h"
@@ -22,7 +23,14 @@ using namespace Qt::Literals::StringLiterals;
 PeskarSession::PeskarSession(ProgramRun &run) : run_(run)
 {
     panel_ = std::make_unique<ButtonEditorPanel>(nullptr, run.storageState().ProgramFolder);
+    viewer_ = std::make_unique<ExplanationViewer>(Program::Peskar, run.storageState(), run.explanationNames(),
+                                                  run.dialogs());
+    viewer_->setFocusAnswerField([this] {
+        if (form_)
+            form_->editor().FocusAnswerField();
+    });
     Form3Hooks hooks;
+    hooks.showExplanation = [this](const QString &name) { viewer_->ShowExplanation(name); };
     hooks.closeSplash = [this] {
         if (frmFirst *splash = run_.splash())
             splash->close();
@@ -52,6 +60,8 @@ PeskarSession::~PeskarSession()
 {
     if (panel_)
         panel_->setCaretTimerEnabled(false);
+    if (viewer_)
+        viewer_->CloseLinkWindows();
 }
 
 void PeskarSession::attach(MDIForm1 &window)

@@ -9,13 +9,15 @@ class QPushButton;
 namespace tesmal {
 
 class ButtonEditorPanel;
+class ExplanationViewer;
 class Form3;
 class MDIForm1;
 class ProgramRun;
 
 // Joins the problem page to a run of Peskar: the attempt counts at start-up,
 // the page inside the main window with its page button "Ｐ１", the caret
-// timer, and the data failure that makes quitting ask nothing.
+// timer, the explanations its question areas open, and the data failure
+// that makes quitting ask nothing.
 class PeskarSession
 {
 public:
@@ -26,12 +28,14 @@ public:
 
     Form3 *form() const;
     ButtonEditorPanel &panel() const { return *panel_; }
+    ExplanationViewer &viewer() const { return *viewer_; }
 
 private:
     void attach(MDIForm1 &window);
 
     ProgramRun &run_;
     std::unique_ptr<ButtonEditorPanel> panel_;
+    std::unique_ptr<ExplanationViewer> viewer_;
     // Owned here until the main window takes it in.
     std::unique_ptr<Form3> pending_;
     QPointer<Form3> form_;
