@@ -1,5 +1,7 @@
 #include "editor/buttonpanel.h"
 
+#include "base/formkit.h"
+
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
@@ -14,15 +16,6 @@ constexpr int kCaretInterval = 500;
 constexpr char16_t kExponentPicture[] = u"sisuu.bmp";
 constexpr char16_t kExponentRowPicture[] = u"sisuu2.bmp";
 } // namespace
-
-void setButtonColour(QPushButton *button, QRgb colour)
-{
-    if (!button)
-        return;
-    button->setStyleSheet(u"QPushButton { background-color: %1; border: 1px solid #808080; }"_s
-                              .arg(QColor::fromRgb(colour).name()));
-    button->setProperty("tesmalColour", QVariant::fromValue(colour));
-}
 
 ButtonEditorPanel::ButtonEditorPanel(QWidget *buttons, QString programFolder, QObject *parent)
     : QObject(parent), buttons_(buttons), programFolder_(std::move(programFolder)), timer_(new QTimer(this))
@@ -66,14 +59,14 @@ void ButtonEditorPanel::showExponentPicture(bool exponentRow)
 
 void ButtonEditorPanel::highlightPlaceButton(PlaceButton which)
 {
-    setButtonColour(button("Command39"), which == PlaceButton::Normal ? kActiveButtonColour : kIdleButtonColour);
-    setButtonColour(button("Command40"), which == PlaceButton::Denominator ? kActiveButtonColour : kIdleButtonColour);
-    setButtonColour(button("Command41"), which == PlaceButton::Numerator ? kActiveButtonColour : kIdleButtonColour);
+    setButtonColour(button("Command39"), which == PlaceButton::Normal ? kLightYellow : kGrey);
+    setButtonColour(button("Command40"), which == PlaceButton::Denominator ? kLightYellow : kGrey);
+    setButtonColour(button("Command41"), which == PlaceButton::Numerator ? kLightYellow : kGrey);
 }
 
 void ButtonEditorPanel::resetClearButtonColour()
 {
-    setButtonColour(button("Command46"), kIdleButtonColour);
+    setButtonColour(button("Command46"), kGrey);
 }
 
 bool ButtonEditorPanel::caretTimerEnabled() const

@@ -14,12 +14,6 @@ class QWidget;
 
 namespace tesmal {
 
-// Button colours of the place buttons and the clear button.
-inline constexpr QRgb kActiveButtonColour = 0xffffffc0;
-inline constexpr QRgb kIdleButtonColour = 0xffc0c0c0;
-inline constexpr QRgb kClearingButtonColour = 0xffffc080;
-void setButtonColour(QPushButton *button, QRgb colour);
-
 // The main window's part of the editor over whatever editing buttons a
 // window holds, found by their names (Command39, Command40, Command41,
 // Command42, Command46), and the caret timer Timer1 whose ticks blink the

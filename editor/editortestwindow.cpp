@@ -1,5 +1,6 @@
 #include "editor/editortestwindow.h"
 
+#include "base/formkit.h"
 #include "base/twips.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QStrin
     place("Command45", kDeleteCaption, 4, [this] { editor_.DeleteSymbol(); }, row);
     QPushButton *clear = addButton("Command46", QString::fromUtf16(kClearCaption), QRect(240 + 5 * 1000, row, 900, 450));
     connect(clear, &QPushButton::clicked, this, [this, clear] {
-        setButtonColour(clear, kClearingButtonColour);
+        setButtonColour(clear, kLightOrange);
         editor_.ClearAnswer();
     });
     const int arrows = row + 600;
@@ -72,7 +73,7 @@ EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QStrin
     place("Command53", u"↑", 2, [this] { editor_.CaretUp(); }, arrows);
     place("Command56", u"↓", 3, [this] { editor_.CaretDown(); }, arrows);
     for (const char *name : {"Command39", "Command40", "Command41", "Command46"})
-        setButtonColour(button(name), kIdleButtonColour);
+        setButtonColour(button(name), kGrey);
 
     resize(twipsToPixels(9435), twipsToPixels(arrows + 900));
 

@@ -6,7 +6,7 @@
 #include "explain/explanationfiles.h"
 #include "explain/frmrtf.h"
 #include "explain/rtfreader.h"
-#include "shell/formkit.h"
+#include "base/formkit.h"
 #include "shell/pointer.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "base/appsetup.h"
 #include "base/busy.h"
+#include "base/formkit.h"
 #include "base/twips.h"
 #include "problems/starfigure.h"
 #include "shell/pointer.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr int kDesignedWidth = 9435;
 constexpr int kDesignedHeight = 11295;
 constexpr int kAllCorrectCheckInterval = 2000;
-constexpr QRgb kBlue = 0xff0000ff;
-constexpr QRgb kRed = 0xffff0000;
 constexpr QRgb kFrameColour = 0xff008080;
 
 // Question texts, word for word.
@@ -51,10 +50,7 @@ const QRect kFrameTwips[] = {{840, 660, 4455, 2715}, {840, 6180, 4515, 975}, {96
 
 QFont pageFont(int pointSizeTimes100, bool bold = true)
 {
-    QFont font(QString::fromUtf16(kFacePMincho));
-    font.setBold(bold);
-    font.setPixelSize(qRound(pointSizeTimes100 / 100.0 * 96.0 / 72.0));
-    return font;
+    return formFont(kFacePMincho, pointSizeTimes100 / 100.0, bold);
 }
 
 } // namespace
@@ -111,14 +107,14 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
 
     addLabel("Label2", QString::fromUtf16(kLabel2), {180, 240, 0, 0}, 1425, kBlue);
     addLabel("Label3", QString::fromUtf16(kLabel3), {960, 720, 0, 0}, 1425);
-    addLabel("Label4", QString::fromUtf16(kLabel4), {960, 1110, 4260, 1200}, 1425, 0xff000000, true);
+    addLabel("Label4", QString::fromUtf16(kLabel4), {960, 1110, 4260, 1200}, 1425, 0x000000, true);
     addLabel("Label5", QString::fromUtf16(kLabel5), {1140, 2400, 0, 0}, 1425);
     addLabel("Label6", QString::fromUtf16(kLabel6), {1140, 2820, 0, 0}, 1425);
     addLabel("Label7", QString::fromUtf16(kLabel7), {760, 3480, 0, 0}, 1425);
     addLabel("Label8", QString::fromUtf16(kLabel8), {840, 3960, 0, 0}, 1425);
-    addLabel("Label9", QString::fromUtf16(kLabel9), {840, 4320, 4800, 1500}, 1425, 0xff000000, true);
+    addLabel("Label9", QString::fromUtf16(kLabel9), {840, 4320, 4800, 1500}, 1425, 0x000000, true);
     addLabel("Label10", QString::fromUtf16(kLabel10), {960, 6240, 0, 0}, 1425);
-    addLabel("Label11", QString::fromUtf16(kLabel11), {1140, 6600, 4080, 600}, 1425, 0xff000000, true);
+    addLabel("Label11", QString::fromUtf16(kLabel11), {1140, 6600, 4080, 600}, 1425, 0x000000, true);
     addLabel("Label17", QString::fromUtf16(kLabel17), {1980, 7380, 0, 0}, 1200, kBlue);
     addLabel("Label12", QString::fromUtf16(kLabel12), {900, 7800, 0, 0}, 1425);
     addLabel("Label13", QString::fromUtf16(kLabel13), {960, 8580, 0, 0}, 1425);

@@ -115,7 +115,7 @@ protected:
 
 private:
     QLabel *addLabel(const char *name, const QString &text, QRect twips, int pointSizeTimes100,
-                     QRgb colour = 0xff000000, bool wrap = false);
+                     QRgb colour = 0x000000, bool wrap = false);
     void showFramesFor(int area);
     void Timer1_Timer();
 

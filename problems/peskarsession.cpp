@@ -5,7 +5,7 @@
 #include "editor/buttonpanel.h"
 #include "explain/explanationviewer.h"
 #include "problems/form3.h"
-#include "shell/formkit.h"
+#include "base/formkit.h"
 #include "shell/frmfirst.h"
 #include "shell/mdiform1.h"
 #include "shell/startup.h"
@@ -73,7 +73,7 @@ void PeskarSession::attach(MDIForm1 &window)
     pageButton->setObjectName(u"Command3"_s);
     pageButton->setFont(formFont(kFacePMincho, 14.25, true));
     placeTwips(pageButton, 60, 60, 1095, 420);
-    setButtonColour(pageButton, 0xffffffc0);
+    setButtonColour(pageButton, kLightYellow);
     pageButton->show();
     QObject::connect(pageButton, &QPushButton::clicked, pageButton, [this] {
         if (form_)

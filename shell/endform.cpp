@@ -1,7 +1,7 @@
 #include "shell/endform.h"
 
 #include "base/appsetup.h"
-#include "shell/formkit.h"
+#include "base/formkit.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "base/appsetup.h"
 #include "base/twips.h"
-#include "shell/formkit.h"
+#include "base/formkit.h"
 #include "shell/programicon.h"
 
 #include <QLabel>

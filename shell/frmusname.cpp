@@ -2,7 +2,7 @@
 
 #include "base/appsetup.h"
 #include "base/dialogs.h"
-#include "shell/formkit.h"
+#include "base/formkit.h"
 #include "shell/storage.h"
 #include "shell/storagestate.h"
 

@@ -1,7 +1,7 @@
 #include "shell/shutdown.h"
 
 #include "base/dialogs.h"
-#include "shell/formkit.h"
+#include "base/formkit.h"
 #include "shell/mdiform1.h"
 #include "shell/storage.h"
 #include "shell/storagestate.h"

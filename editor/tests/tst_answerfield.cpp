@@ -1,3 +1,4 @@
+#include "base/formkit.h"
 #include "base/scripteddialogs.h"
 #include "editor/editortestwindow.h"
 
@@ -196,13 +197,13 @@ void TestAnswerField::placeButtonsFollowTheCaret()
     QTest::keyClicks(bench.canvas(2), u"1"_s);
     bench.window.editor().SetDenominatorPlace();
     bench.window.editor().BlinkCaret();
-    QCOMPARE(bench.window.button("Command40")->property("tesmalColour").value<QRgb>(), kActiveButtonColour);
-    QCOMPARE(bench.window.button("Command39")->property("tesmalColour").value<QRgb>(), kIdleButtonColour);
+    QCOMPARE(buttonColour(bench.window.button("Command40")), kLightYellow);
+    QCOMPARE(buttonColour(bench.window.button("Command39")), kGrey);
     bench.window.editor().SetNormalPlace();
     bench.window.editor().ToggleExponent();
     bench.window.editor().BlinkCaret();
     QVERIFY(bench.window.button("Command42")->property("tesmalPicture").toString().endsWith(u"sisuu2.bmp"));
-    QCOMPARE(bench.window.button("Command39")->property("tesmalColour").value<QRgb>(), kActiveButtonColour);
+    QCOMPARE(buttonColour(bench.window.button("Command39")), kLightYellow);
 }
 
 QTEST_MAIN(TestAnswerField)

@@ -2,7 +2,7 @@
 #include "base/scripteddialogs.h"
 #include "explain/explanationviewer.h"
 #include "explain/frmrtf.h"
-#include "shell/formkit.h"
+#include "base/formkit.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "base/scripteddialogs.h"
 #include "shell/endform.h"
 #include "shell/fakevolumes.h"
-#include "shell/formkit.h"
+#include "base/formkit.h"
 #include "shell/frmfirst.h"
 #include "shell/frmusname.h"
 #include "shell/mdiform1.h"

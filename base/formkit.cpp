@@ -1,4 +1,4 @@
-#include "shell/formkit.h"
+#include "base/formkit.h"
 
 #include "base/twips.h"
 
@@ -48,6 +48,8 @@ void setBackgroundColour(QWidget *control, QRgb colour)
 
 void setButtonColour(QAbstractButton *button, QRgb colour)
 {
+    if (!button)
+        return;
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, QColor(colour));
     button->setPalette(palette);

@@ -11,6 +11,7 @@ namespace tesmal {
 // The colours buttons and windows are documented with.
 inline constexpr QRgb kLightYellow = 0xFFFFC0;
 inline constexpr QRgb kGrey = 0xC0C0C0;
+inline constexpr QRgb kLightOrange = 0xFFC080;
 inline constexpr QRgb kBlue = 0x0000FF;
 inline constexpr QRgb kRed = 0xFF0000;
 
@@ -23,6 +24,7 @@ void placeAutoSized(QWidget *control, int left, int top);
 
 void setTextColour(QWidget *control, QRgb colour);
 void setBackgroundColour(QWidget *control, QRgb colour);
+// A missing button (a panel not built in this program) is passed over.
 void setButtonColour(QAbstractButton *button, QRgb colour);
 QRgb buttonColour(const QAbstractButton *button);
 
