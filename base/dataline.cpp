@@ -103,12 +103,9 @@ QString flagField(bool set)
     return set ? u"True"_s : u"False"_s;
 }
 
-std::optional<QStringList> readTextLines(const QString &path)
+QStringList decodeTextLines(QByteArrayView bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString text = fromCp932(file.readAll());
+    const QString text = fromCp932(bytes);
     QStringList lines;
     qsizetype start = 0;
     while (start < text.size()) {
@@ -124,16 +121,30 @@ std::optional<QStringList> readTextLines(const QString &path)
     return lines;
 }
 
-std::optional<QList<DataLine>> readDataFile(const QString &path)
+QList<DataLine> decodeDataLines(QByteArrayView bytes)
 {
-    const auto lines = readTextLines(path);
-    if (!lines)
-        return std::nullopt;
+    const QStringList lines = decodeTextLines(bytes);
     QList<DataLine> result;
-    result.reserve(lines->size());
-    for (const QString &line : *lines)
+    result.reserve(lines.size());
+    for (const QString &line : lines)
         result << splitDataLine(line);
     return result;
+}
+
+std::optional<QStringList> readTextLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeTextLines(file.readAll());
+}
+
+std::optional<QList<DataLine>> readDataFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeDataLines(file.readAll());
 }
 
 QByteArray encodeTextLines(const QStringList &lines)

@@ -25,8 +25,12 @@ QString formatDataLine(const DataLine &fields);
 bool isFlagSet(QStringView field);
 QString flagField(bool set);
 
-// The lines of a CP932 text file, CR LF or LF ends, a missing last line end
-// accepted. No value when the file cannot be opened.
+// The lines of CP932 text, CR LF or LF ends, a missing last line end
+// accepted.
+QStringList decodeTextLines(QByteArrayView bytes);
+QList<DataLine> decodeDataLines(QByteArrayView bytes);
+
+// The same from a file; no value when the file cannot be opened.
 std::optional<QStringList> readTextLines(const QString &path);
 
 // A whole data file, each line split into fields.

@@ -47,14 +47,11 @@ bool writeAnswerFile(const QString &path, std::span<const StoredCell> cells, QSt
     return writeFileAtomically(path, encodeAnswerFile(cells), error);
 }
 
-std::optional<QList<StoredCell>> readAnswerFile(const QString &path)
+QList<StoredCell> answerCellsFromLines(const QList<DataLine> &lines)
 {
-    const auto lines = readDataFile(path);
-    if (!lines)
-        return std::nullopt;
     QList<StoredCell> cells;
-    cells.reserve(lines->size());
-    for (const DataLine &fields : *lines) {
+    cells.reserve(lines.size());
+    for (const DataLine &fields : lines) {
         StoredCell cell;
         cell.Text = fieldAt(fields, 0);
         if (!placeFromText(fieldAt(fields, 1), cell.Place))
@@ -65,16 +62,29 @@ std::optional<QList<StoredCell>> readAnswerFile(const QString &path)
     return cells;
 }
 
+std::optional<QList<StoredCell>> readAnswerFile(const QString &path)
+{
+    const auto lines = readDataFile(path);
+    if (!lines)
+        return std::nullopt;
+    return answerCellsFromLines(*lines);
+}
+
+AnswerKey answerKeyFromLines(const QList<DataLine> &lines)
+{
+    AnswerKey key;
+    key.reserve(lines.size());
+    for (const DataLine &fields : lines)
+        key << KeyCell{fieldAt(fields, 0), fieldAt(fields, 1), isFlagSet(fieldAt(fields, 2))};
+    return key;
+}
+
 std::optional<AnswerKey> readKeyFile(const QString &path)
 {
     const auto lines = readDataFile(path);
     if (!lines)
         return std::nullopt;
-    AnswerKey key;
-    key.reserve(lines->size());
-    for (const DataLine &fields : *lines)
-        key << KeyCell{fieldAt(fields, 0), fieldAt(fields, 1), isFlagSet(fieldAt(fields, 2))};
-    return key;
+    return answerKeyFromLines(*lines);
 }
 
 DataLine pageRecordLine(const QuestionRecord &r)

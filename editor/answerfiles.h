@@ -40,6 +40,8 @@ DataLine answerFileLine(const StoredCell &cell);
 QByteArray encodeAnswerFile(std::span<const StoredCell> cells);
 bool writeAnswerFile(const QString &path, std::span<const StoredCell> cells, QString *error = nullptr);
 // A place the file names that is none of ours reads as the normal row.
+QList<StoredCell> answerCellsFromLines(const QList<DataLine> &lines);
+AnswerKey answerKeyFromLines(const QList<DataLine> &lines);
 std::optional<QList<StoredCell>> readAnswerFile(const QString &path);
 std::optional<AnswerKey> readKeyFile(const QString &path);
 
