@@ -6,14 +6,17 @@ namespace tesmal {
 
 namespace {
 
+// The place names as views of known length, so comparing one costs no scan
+// for its end.
+constexpr QStringView kPlaceViews[] = {
+    QStringView(kPlaceNormal, std::size(kPlaceNormal) - 1),
+    QStringView(kPlaceNumerator, std::size(kPlaceNumerator) - 1),
+    QStringView(kPlaceDenominator, std::size(kPlaceDenominator) - 1),
+};
+
 QStringView placeView(CellPlace place)
 {
-    switch (place) {
-    case CellPlace::Futuu: return kPlaceNormal;
-    case CellPlace::Bunsi: return kPlaceNumerator;
-    case CellPlace::Bunbo: return kPlaceDenominator;
-    }
-    return kPlaceNormal;
+    return kPlaceViews[static_cast<int>(place)];
 }
 
 QString fieldAt(const DataLine &fields, int i)
@@ -136,22 +139,25 @@ bool writePageRecord(const QString &path, std::span<const QuestionRecord> record
 
 bool answerMatchesKey(std::span<const StoredCell> answer, const AnswerKey &key)
 {
-    const qsizetype n = std::max<qsizetype>(static_cast<qsizetype>(answer.size()), key.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        // Past the end of either side stands an empty cell.
-        const bool inAnswer = i < static_cast<qsizetype>(answer.size());
-        const bool inKey = i < key.size();
-        const QStringView answerText = inAnswer ? QStringView(answer[i].Text) : QStringView();
-        const QStringView keyText = inKey ? QStringView(key[i].Text) : QStringView();
-        if (answerText != keyText)
+    const qsizetype answerSize = static_cast<qsizetype>(answer.size());
+    const qsizetype common = std::min(answerSize, key.size());
+    const KeyCell *keyCells = key.constData();
+    for (qsizetype i = 0; i < common; ++i) {
+        const StoredCell &a = answer[static_cast<std::size_t>(i)];
+        const KeyCell &k = keyCells[i];
+        if (a.IsExponent != k.IsExponent || a.Text != k.Text || placeView(a.Place) != k.Place)
             return false;
-        const QStringView answerPlace = inAnswer ? placeView(answer[i].Place) : QStringView(kPlaceNormal);
-        const QStringView keyPlace = inKey ? QStringView(key[i].Place) : QStringView(kPlaceNormal);
-        if (answerPlace != keyPlace)
+    }
+    // Past the end of the shorter side stands an empty cell: text "", the
+    // normal row, not raised. Only such cells may follow on the other side.
+    for (qsizetype i = common; i < answerSize; ++i) {
+        const StoredCell &a = answer[static_cast<std::size_t>(i)];
+        if (a.IsExponent || !a.Text.isEmpty() || a.Place != CellPlace::Futuu)
             return false;
-        const bool answerExponent = inAnswer && answer[i].IsExponent;
-        const bool keyExponent = inKey && key[i].IsExponent;
-        if (answerExponent != keyExponent)
+    }
+    for (qsizetype i = common; i < key.size(); ++i) {
+        const KeyCell &k = keyCells[i];
+        if (k.IsExponent || !k.Text.isEmpty() || k.Place != placeView(CellPlace::Futuu))
             return false;
     }
     return true;
