@@ -26,7 +26,7 @@ constexpr char16_t kClearCaption[] = u"全消し";
 EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QString programFolder,
                                    EditorVariant variant, QWidget *parent)
     : QWidget(parent), dialogs_(dialogs), panel_(this, std::move(programFolder)),
-      editor_(variant, *this), fieldTwips_(std::move(fields))
+      editor_(variant, *this), fields_(kPage, this, editor_, [this](int i) { clickField(i); })
 {
     setObjectName(u"EditorTestWindow"_s);
     setAutoFillBackground(true);
@@ -35,19 +35,9 @@ EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QStrin
     setPalette(pal);
 
     int bottom = 0;
-    for (int i = 0; i < fieldTwips_.size(); ++i) {
-        auto *canvas = new AnswerCanvasWidget(i, this);
-        canvas->setGeometry(twipsRect(fieldTwips_[i].x(), fieldTwips_[i].y(), fieldTwips_[i].width(),
-                                      fieldTwips_[i].height()));
-        canvas->installEventFilter(this);
-        connect(canvas, &AnswerCanvasWidget::clicked, this, [this, i] { clickField(i); });
-        connect(canvas, &AnswerCanvasWidget::characterTyped, this,
-                [this, i](int code) { editor_.KeyPress(i, code); });
-        connect(canvas, &AnswerCanvasWidget::commandKeyReleased, this,
-                [this, i](int key) { editor_.KeyUp(i, key); });
-        connect(canvas, &AnswerCanvasWidget::gotFocus, this, [this, i] { editor_.FieldGotFocus(i); });
-        canvases_ << canvas;
-        bottom = qMax(bottom, fieldTwips_[i].bottom());
+    for (const QRect &twips : fields) {
+        fields_.add(twips);
+        bottom = qMax(bottom, twips.bottom());
     }
 
     const int row = bottom + 300;
@@ -104,10 +94,10 @@ void EditorTestWindow::openPage()
 {
     editor_.BlinkEnabled = false;
     editor_.CurrentPage = kPage;
-    editor_.page().LastField = static_cast<int>(canvases_.size()) - 1;
+    editor_.page().LastField = fields_.size() - 1;
     editor_.page().CurrentField = 0;
     editor_.InitAnswerFields();
-    for (AnswerCanvasWidget *canvas : canvases_)
+    for (AnswerCanvasWidget *canvas : fields_.canvases())
         canvas->clear();
     editor_.BlinkEnabled = true;
 }
@@ -117,51 +107,9 @@ bool EditorTestWindow::pageVisible(int page) const
     return page == kPage && isVisible();
 }
 
-bool EditorTestWindow::fieldVisible(int page, int field) const
-{
-    return page == kPage && field >= 0 && field < canvases_.size() && canvases_[field]->isVisible();
-}
-
-void EditorTestWindow::focusField(int page, int field)
-{
-    if (fieldVisible(page, field))
-        canvases_[field]->setFocus(Qt::OtherFocusReason);
-}
-
-QSize EditorTestWindow::canvasSizeTwips(int page, int field) const
-{
-    if (page != kPage || field < 0 || field >= fieldTwips_.size())
-        return {};
-    return fieldTwips_[field].size();
-}
-
-void EditorTestWindow::setCanvasScale(int page, int field, const CanvasScale &scale)
-{
-    if (page == kPage && field >= 0 && field < canvases_.size())
-        canvases_[field]->setScale(scale);
-}
-
-AnswerCanvas *EditorTestWindow::canvas(int page, int field)
-{
-    if (page != kPage || field < 0 || field >= canvases_.size())
-        return nullptr;
-    return canvases_[field];
-}
-
 void EditorTestWindow::clickField(int field)
 {
     editor_.SelectAnswerField(field);
-}
-
-bool EditorTestWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // The page sees every key before its fields and keeps the modifiers.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        editor_.PageKeyEvent(key->modifiers().testFlag(Qt::ShiftModifier),
-                             key->modifiers().testFlag(Qt::ControlModifier));
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tesmal

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/answercanvaswidget.h"
+#include "editor/answerfieldset.h"
 #include "editor/answereditor.h"
 #include "editor/buttonpanel.h"
 
@@ -29,7 +29,7 @@ public:
     ~EditorTestWindow() override;
 
     AnswerEditor &editor() { return editor_; }
-    AnswerCanvasWidget *canvasWidget(int field) const { return canvases_.value(field); }
+    AnswerCanvasWidget *canvasWidget(int field) const { return fields_.at(field); }
     QPushButton *button(const char *name) const;
     QTimer *caretTimer() const { return panel_.timer(); }
     int writeCommands() const { return writeCommands_; }
@@ -40,11 +40,14 @@ public:
     // EditorHost
     Dialogs &dialogs() override { return dialogs_; }
     bool pageVisible(int page) const override;
-    bool fieldVisible(int page, int field) const override;
-    void focusField(int page, int field) override;
-    QSize canvasSizeTwips(int page, int field) const override;
-    void setCanvasScale(int page, int field, const CanvasScale &scale) override;
-    AnswerCanvas *canvas(int page, int field) override;
+    bool fieldVisible(int page, int field) const override { return fields_.fieldVisible(page, field); }
+    void focusField(int page, int field) override { fields_.focusField(page, field); }
+    QSize canvasSizeTwips(int page, int field) const override { return fields_.canvasSizeTwips(page, field); }
+    void setCanvasScale(int page, int field, const CanvasScale &scale) override
+    {
+        fields_.setCanvasScale(page, field, scale);
+    }
+    AnswerCanvas *canvas(int page, int field) override { return fields_.canvas(page, field); }
     void clickField(int field) override;
     void setFractionButtonsVisible(bool visible) override { panel_.setFractionButtonsVisible(visible); }
     void showExponentPicture(bool exponentRow) override { panel_.showExponentPicture(exponentRow); }
@@ -56,17 +59,13 @@ public:
     void writeCommand() override { ++writeCommands_; }
     bool itemListVisible() const override { return false; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QPushButton *addButton(const char *name, const QString &caption, QRect twips);
 
     Dialogs &dialogs_;
     ButtonEditorPanel panel_;
     AnswerEditor editor_;
-    QList<AnswerCanvasWidget *> canvases_;
-    QList<QRect> fieldTwips_;
+    AnswerFieldSet fields_;
     int writeCommands_ = 0;
 };
 

@@ -83,7 +83,8 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
              QWidget *parent)
     : QWidget(parent), storage_(storage), dialogs_(dialogs), panel_(panel),
       applicationTitle_(std::move(applicationTitle)), hooks_(std::move(hooks)),
-      editor_(EditorVariant::Peskar, *this), page_(editor_, storage, dialogs, *this)
+      editor_(EditorVariant::Peskar, *this), page_(editor_, storage, dialogs, *this),
+      fields_(kProblemPageNumber, this, editor_, [this](int i) { Picture1_Click(i); })
 {
     setObjectName(u"Form3"_s);
     setAutoFillBackground(true);
@@ -130,18 +131,9 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
     image3->setGeometry(twipsRect(5760, 4560, 2790, 2820));
 
     for (int i = 0; i < 3; ++i) {
-        auto *canvas = new AnswerCanvasWidget(i, this);
-        const QRect r = kFieldTwips[i];
-        canvas->setGeometry(twipsRect(r.x(), r.y(), r.width(), r.height()));
+        AnswerCanvasWidget *canvas = fields_.add(kFieldTwips[i]);
         canvas->setFont(pageFont(900, false));
         canvas->installEventFilter(this);
-        canvas->setMouseTracking(true);
-        connect(canvas, &AnswerCanvasWidget::clicked, this, [this, i] { Picture1_Click(i); });
-        connect(canvas, &AnswerCanvasWidget::characterTyped, this, [this, i](int code) { editor_.KeyPress(i, code); });
-        connect(canvas, &AnswerCanvasWidget::commandKeyReleased, this, [this, i](int key) { editor_.KeyUp(i, key); });
-        connect(canvas, &AnswerCanvasWidget::gotFocus, this, [this, i] { editor_.FieldGotFocus(i); });
-        fields_ << canvas;
-        fieldTwips_ << r;
 
         QLabel *mark = addLabel(qPrintable(u"Label1_%1"_s.arg(i)), QString::fromUtf16(kMark),
                                 {kMarkTwips[i].x(), kMarkTwips[i].y() - 60, 0, 0}, 2625, kRed);
@@ -212,14 +204,14 @@ void Form3::Form_Load()
     if (page_.DataLoadFailed)
         return;
     move(0, 0);
-    const QRect last = fieldTwips_.last();
+    const QRect last = fields_.twips(fields_.size() - 1);
     resize(width(), twipsToPixels(last.y() + last.height() + 400));
     editor_.CurrentPage = kProblemPageNumber;
-    editor_.page().LastField = static_cast<int>(fields_.size()) - 1;
+    editor_.page().LastField = fields_.size() - 1;
     editor_.page().CurrentField = 0;
     if (!page_.LoadPageRecord())
         page_.showDataFailure();
-    for (AnswerCanvasWidget *f : fields_)
+    for (AnswerCanvasWidget *f : fields_.canvases())
         f->hide();
     const std::optional<QCursor> hand = loadHandPointer(storage_.state());
     for (QWidget *area : areas_) {
@@ -249,12 +241,12 @@ void Form3::Command3_Click()
         move(x(), 0);
         raise();
         editor_.CurrentPage = kProblemPageNumber;
-        editor_.page().LastField = static_cast<int>(fields_.size()) - 1;
+        editor_.page().LastField = fields_.size() - 1;
         editor_.page().CurrentField = 0;
         const bool loaded = page_.LoadPageData();
         if (!loaded)
             page_.showDataFailure();
-        for (AnswerCanvasWidget *f : fields_) {
+        for (AnswerCanvasWidget *f : fields_.canvases()) {
             f->show();
             f->clear();
         }
@@ -277,37 +269,6 @@ void Form3::Picture1_Click(int i)
 bool Form3::pageVisible(int page) const
 {
     return page == kProblemPageNumber && isVisible();
-}
-
-bool Form3::fieldVisible(int page, int field) const
-{
-    return page == kProblemPageNumber && field >= 0 && field < fields_.size() && fields_[field]->isVisible();
-}
-
-void Form3::focusField(int page, int field)
-{
-    if (fieldVisible(page, field))
-        fields_[field]->setFocus(Qt::OtherFocusReason);
-}
-
-QSize Form3::canvasSizeTwips(int page, int field) const
-{
-    if (page != kProblemPageNumber || field < 0 || field >= fieldTwips_.size())
-        return {};
-    return fieldTwips_[field].size();
-}
-
-void Form3::setCanvasScale(int page, int field, const CanvasScale &scale)
-{
-    if (page == kProblemPageNumber && field >= 0 && field < fields_.size())
-        fields_[field]->setScale(scale);
-}
-
-AnswerCanvas *Form3::canvas(int page, int field)
-{
-    if (page != kProblemPageNumber || field < 0 || field >= fields_.size())
-        return nullptr;
-    return fields_[field];
 }
 
 bool Form3::itemListVisible() const
@@ -389,28 +350,14 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
     }
-    const int field = fields_.indexOf(static_cast<AnswerCanvasWidget *>(watched));
-    if (field >= 0) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            // The page sees every key before its fields and keeps the modifiers.
-            const auto *key = static_cast<QKeyEvent *>(event);
-            editor_.PageKeyEvent(key->modifiers().testFlag(Qt::ShiftModifier),
-                                 key->modifiers().testFlag(Qt::ControlModifier));
-            break;
-        }
-        case QEvent::ToolTip: {
-            const auto *help = static_cast<QHelpEvent *>(event);
-            if (field == editor_.currentField())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), QString::fromUtf16(kChooseFieldTip), fields_[field]);
-            return true;
-        }
-        default:
-            break;
-        }
+    const int field = fields_.indexOf(watched);
+    if (field >= 0 && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (field == editor_.currentField())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromUtf16(kChooseFieldTip), fields_.at(field));
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

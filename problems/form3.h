@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/answercanvaswidget.h"
+#include "editor/answerfieldset.h"
 #include "editor/answereditor.h"
 #include "problems/problempage.h"
 
@@ -62,7 +62,7 @@ public:
 
     AnswerEditor &editor() { return editor_; }
     ProblemPage &page() { return page_; }
-    AnswerCanvasWidget *field(int i) const { return fields_.value(i); }
+    AnswerCanvasWidget *field(int i) const { return fields_.at(i); }
     QLabel *mark(int i) const { return marks_.value(i); }
     QWidget *questionArea(int i) const { return areas_.value(i); }
     QuestionFrame *questionFrame(int i) const { return frames_.value(i); }
@@ -81,11 +81,14 @@ public:
     // EditorHost
     Dialogs &dialogs() override { return dialogs_; }
     bool pageVisible(int page) const override;
-    bool fieldVisible(int page, int field) const override;
-    void focusField(int page, int field) override;
-    QSize canvasSizeTwips(int page, int field) const override;
-    void setCanvasScale(int page, int field, const CanvasScale &scale) override;
-    AnswerCanvas *canvas(int page, int field) override;
+    bool fieldVisible(int page, int field) const override { return fields_.fieldVisible(page, field); }
+    void focusField(int page, int field) override { fields_.focusField(page, field); }
+    QSize canvasSizeTwips(int page, int field) const override { return fields_.canvasSizeTwips(page, field); }
+    void setCanvasScale(int page, int field, const CanvasScale &scale) override
+    {
+        fields_.setCanvasScale(page, field, scale);
+    }
+    AnswerCanvas *canvas(int page, int field) override { return fields_.canvas(page, field); }
     void clickField(int field) override { Picture1_Click(field); }
     void setFractionButtonsVisible(bool visible) override { panel_.setFractionButtonsVisible(visible); }
     void showExponentPicture(bool exponentRow) override { panel_.showExponentPicture(exponentRow); }
@@ -126,8 +129,7 @@ private:
     Form3Hooks hooks_;
     AnswerEditor editor_;
     ProblemPage page_;
-    QList<AnswerCanvasWidget *> fields_;
-    QList<QRect> fieldTwips_;
+    AnswerFieldSet fields_;
     QList<QLabel *> marks_;
     QList<QWidget *> areas_;
     QList<QuestionFrame *> frames_;
