@@ -1,9 +1,12 @@
+#include "base/appsetup.h"
 #include "base/cp932.h"
 #include "base/dataline.h"
 #include "base/scripteddialogs.h"
 #include "base/testing/filesizelimit.h"
 
 #include <QDir>
+#include <QFont>
+#include <QFontDatabase>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void readerAcceptsLfAndMissingLastEnd();
     void failedWriteKeepsOldFile();
     void scriptedDialogsRecordAndAnswer();
+    void japaneseFacesMapToInstalledOnes();
 };
 
 void TestBase::splitLine_data()
@@ -147,5 +151,18 @@ void TestBase::scriptedDialogsRecordAndAnswer()
     QCOMPARE(dialogs.shown().last().title, u"T"_s);
 }
 
-QTEST_GUILESS_MAIN(TestBase)
+void TestBase::japaneseFacesMapToInstalledOnes()
+{
+    registerJapaneseFaces();
+    QCOMPARE(QFont::substitute(QString::fromUtf16(kFaceMincho)).toLower(), u"ipamincho"_s);
+    QCOMPARE(QFont::substitute(QString::fromUtf16(kFacePMincho)).toLower(), u"ipapmincho"_s);
+    QCOMPARE(QFont::substitute(QString::fromUtf16(kFaceGothic)).toLower(), u"ipagothic"_s);
+    QCOMPARE(QFont::substitute(QString::fromUtf16(kFacePGothic)).toLower(), u"ipapgothic"_s);
+    // The faces are there to be found: the set-up installs them.
+    const QStringList families = QFontDatabase::families();
+    for (const QString &face : {u"IPAMincho"_s, u"IPAPMincho"_s, u"IPAGothic"_s, u"IPAPGothic"_s})
+        QVERIFY2(families.contains(face), qPrintable(face));
+}
+
+QTEST_MAIN(TestBase)
 #include "tst_base.moc"
