@@ -109,7 +109,8 @@ int AnswerCanvasWidget::characterCode(const QString &text, int qtKey)
     // Enter comes as CR whatever the keypad; Tab and Esc as their controls.
     if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
         return 13;
-    if (text.size() != 1)
+    // Delete makes no character, though X reports its text as 127.
+    if (qtKey == Qt::Key_Delete || text.size() != 1)
         return -1;
     // Text in the 8-bit range is its own code. What an input method composes
     // (kana, full-width digits) lies above it and is passed on as such, to be

@@ -96,6 +96,8 @@ void TestAnswerField::enterRunsTheWriteCommand()
     QTest::keyClick(bench.canvas(0), Qt::Key_Enter);
     QTest::keyClick(bench.canvas(0), Qt::Key_Escape);
     QTest::keyClick(bench.canvas(0), Qt::Key_Tab);
+    // Delete is no character: the window system sends its text as 127.
+    QTest::sendKeyEvent(QTest::Click, bench.canvas(0), Qt::Key_Delete, QString(QChar(127)), Qt::NoModifier);
     QCOMPARE(bench.window.writeCommands(), 2);
     QCOMPARE(bench.answer(0), u"12"_s);
     QVERIFY(bench.canvas(0)->hasFocus() || !bench.window.isActiveWindow());
