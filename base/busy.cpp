@@ -6,14 +6,24 @@
 
 namespace tesmal {
 
-BusyPointer::BusyPointer()
+namespace {
+// Core work also runs where there is no screen (tests, tools): no pointer then.
+bool haveScreen()
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+} // namespace
+
+BusyPointer::BusyPointer() : shown_(haveScreen())
+{
+    if (shown_)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 BusyPointer::~BusyPointer()
 {
-    QGuiApplication::restoreOverrideCursor();
+    if (shown_)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void letPendingEventsRun()

@@ -10,6 +10,9 @@ public:
     ~BusyPointer();
     BusyPointer(const BusyPointer &) = delete;
     BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    bool shown_;
 };
 
 // Lets window events that are waiting run, between the steps of long work.

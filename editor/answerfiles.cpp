@@ -8,7 +8,7 @@ namespace {
 
 // The place names as views of known length, so comparing one costs no scan
 // for its end.
-constexpr QStringView kPlaceViews[] = {
+const QStringView kPlaceViews[] = {
     QStringView(kPlaceNormal, std::size(kPlaceNormal) - 1),
     QStringView(kPlaceNumerator, std::size(kPlaceNumerator) - 1),
     QStringView(kPlaceDenominator, std::size(kPlaceDenominator) - 1),
