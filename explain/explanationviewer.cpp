@@ -161,6 +161,8 @@ void ExplanationViewer::ShowExplanation(const QString &name)
 void ExplanationViewer::createFirstWindow()
 {
     first_ = new frmRtf1;
+    if (windowLoaded_)
+        windowLoaded_(first_);
     linkWindows_.clear();
     frmRtf1 *window = first_;
     connectView(window);
@@ -181,6 +183,8 @@ void ExplanationViewer::createFirstWindow()
 frmRtf2 *ExplanationViewer::createLinkWindow()
 {
     auto *window = new frmRtf2;
+    if (windowLoaded_)
+        windowLoaded_(window);
     connectView(window);
     window->Timer1()->setInterval(kPrintTimerMs);
     connect(window->Timer1(), &QTimer::timeout, this, [window] {

@@ -44,6 +44,9 @@ public:
     // explanation window closes.
     void setFocusAnswerField(std::function<void()> focusAnswerField);
     void setPrintServices(PrintServices services);
+    // Told of every explanation window as it is made, so that the main
+    // window can unload it with the rest when the program ends.
+    void setWindowLoaded(std::function<void(QWidget *)> windowLoaded) { windowLoaded_ = std::move(windowLoaded); }
 
     void ShowExplanation(const QString &name);
     QString ResolveExplanationPath(const QString &name);
@@ -86,6 +89,7 @@ private:
     const ExplanationNameTable &names_;
     Dialogs &dialogs_;
     std::function<void()> focusAnswerField_;
+    std::function<void(QWidget *)> windowLoaded_;
     PrintServices printServices_;
 
     QPointer<frmRtf1> first_;

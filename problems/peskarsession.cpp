@@ -58,16 +58,18 @@ Form3 *PeskarSession::form() const
 
 PeskarSession::~PeskarSession()
 {
-    if (panel_)
-        panel_->setCaretTimerEnabled(false);
-    if (viewer_)
-        viewer_->CloseLinkWindows();
+    panel_->setCaretTimerEnabled(false);
+    viewer_->CloseLinkWindows();
+    // The page goes before the panel and viewer it calls, even while the
+    // main window that holds it is still there.
+    delete form_.data();
 }
 
 void PeskarSession::attach(MDIForm1 &window)
 {
     panel_->setButtons(&window);
     panel_->setProgramFolder(run_.storageState().ProgramFolder);
+    viewer_->setWindowLoaded([&window](QWidget *explanation) { window.trackWindow(explanation); });
 
     auto *pageButton = new QPushButton(QString::fromUtf16(kPageButtonCaption), window.Frame1());
     pageButton->setObjectName(u"Command3"_s);

@@ -1,5 +1,6 @@
 #include "base/scripteddialogs.h"
 #include "editor/buttonpanel.h"
+#include "explain/explanationviewer.h"
 #include "problems/form3.h"
 #include "problems/peskarsession.h"
 #include "shell/fakevolumes.h"
@@ -9,7 +10,9 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDirIterator>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -110,6 +113,17 @@ void TestPeskarSession::startsOnTheProblemPage()
     pageButton->click();
     QCOMPARE(form.editor().writtenCells(1)[0].Text, u"x"_s);
     QCOMPARE(form.editor().currentField(), 1);
+
+    // An explanation open, then the quit: every window goes, in order.
+    form.questionArea(0)->setFocus();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), form.questionArea(0)->mapToGlobal(QPointF(3, 3)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form.questionArea(0), &release);
+    QVERIFY(session.viewer().firstWindow() && session.viewer().firstWindow()->isVisible());
+    dialogs.script(DialogAnswer::Yes);
+    run.mainWindow()->owari()->trigger();
+    QVERIFY(!run.mainWindow()->isVisible());
+    QVERIFY(!session.viewer().firstWindow() || !session.viewer().firstWindow()->isVisible());
 }
 
 QTEST_MAIN(TestPeskarSession)
