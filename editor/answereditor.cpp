@@ -420,7 +420,8 @@ void BasicAnswerEditor<Int>::DeleteSymbol()
         return;
     }
     if (HolePending) {
-        showMessage(kHoleDeleteText);
+        host_.dialogs().message(QString::fromUtf16(kHoleFillFirstText) + u"\r\n\r\n"_s
+                                + QString::fromUtf16(kOrClearAllText));
         focusActive();
         return;
     }

@@ -18,9 +18,9 @@ enum class EditorVariant { Peskar, Nolva };
 
 // Messages of the editor, shown exactly as written.
 inline constexpr char16_t kHoleFirstText[] = u"今消した部分に、何か数・文字などを、入力してください。";
-inline constexpr char16_t kHoleDeleteText[] =
-    u"いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
-    u"または、「全消し」で全体を消して下さい。";
+// Deleting, or writing the answer, while a hole waits: fill it first.
+inline constexpr char16_t kHoleFillFirstText[] = u"いま消した部分に、何か数・文字などを、先に入力してください。";
+inline constexpr char16_t kOrClearAllText[] = u"または、「全消し」で全体を消して下さい。";
 inline constexpr char16_t kClearQuestionText[] = u"今の解答を消してもよろしいですか？";
 inline constexpr char16_t kFinishFractionText[] = u"分数を先に書き上げて下さい。";
 inline constexpr char16_t kNumeratorToDenominatorText[] = u"分子から分母への移動は出来ません。書き直して下さい。";

@@ -282,7 +282,7 @@ void ProblemPage::CommitAnswer()
         return;
     const int f = editor_.currentField();
     if (editor_.HolePending) {
-        dialogs_.message(QString::fromUtf16(kCommitHoleText));
+        dialogs_.message(QString::fromUtf16(kHoleFillFirstText));
         if (view_.fieldVisible(f))
             view_.focusField(f);
         return;

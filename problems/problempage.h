@@ -19,7 +19,6 @@ inline constexpr int kKeyCellCount = 51;     // key cells 0..50
 inline constexpr char16_t kMissingFileText[] = u"ファイルがありません。  ";
 inline constexpr char16_t kDataFailureLine1[] = u"データー読み込みに失敗しました。";
 inline constexpr char16_t kDataFailureLine2[] = u"正しく動作しません。終了して、再起動してください。";
-inline constexpr char16_t kCommitHoleText[] = u"いま消した部分に、何か数・文字などを、先に入力してください。";
 
 // What the page's records need of the page window.
 class ProblemPageView

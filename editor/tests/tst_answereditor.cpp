@@ -211,8 +211,9 @@ void TestAnswerEditor::holeMadeRefusedAndRefilled()
     }
     rig.host.dialogsFake.clear();
     rig.run({u"消"_s});
-    QCOMPARE(rig.host.dialogsFake.texts(), QStringList{QString::fromUtf16(kHoleDeleteText)});
-    QVERIFY(rig.host.dialogsFake.lastText().contains(u"\r\n\r\n"));
+    QCOMPARE(rig.host.dialogsFake.texts(),
+             QStringList{u"いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
+                         u"または、「全消し」で全体を消して下さい。"_s});
 
     rig.run({u"5"_s});
     QVERIFY(!rig.editor.HolePending);

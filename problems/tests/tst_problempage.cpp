@@ -309,7 +309,7 @@ void TestProblemPage::holeBlocksTheCommit()
     QVERIFY(c.open());
     c.editor.HolePending = true;
     c.page.CommitAnswer();
-    QCOMPARE(c.host.dialogsFake.lastText(), QString::fromUtf16(kCommitHoleText));
+    QCOMPARE(c.host.dialogsFake.lastText(), QString::fromUtf16(kHoleFillFirstText));
     QCOMPARE(c.page.AttemptCount[3][0], 0);
     QVERIFY(!QFile::exists(c.answerFile(u"Yk252_3_0_1.dat"_s)));
 }
