@@ -37,7 +37,6 @@ constexpr char16_t kLabel10[] = u"①　ＣＦとＤＧの交点をＰとする�
 constexpr char16_t kLabel11[] = u"∠ＣＰＧ（図の∠ｘ）の大きさを、∠Ａから、∠Ｇの角で表しなさい。";
 constexpr char16_t kLabel12[] = u"∠ｘ＝";
 constexpr char16_t kLabel13[] = u"②　∠Ａ＋∠Ｂ＋∠Ｃ＋∠Ｄ＋∠Ｅ＋∠Ｆ＋∠Ｇ　の値を求めなさい。";
-constexpr char16_t kLabel14[] = u"答＝";
 constexpr char16_t kLabel16[] = u"゜";
 constexpr char16_t kLabel17[] = u"注：答えはアルファベット順に書きなさい。";
 constexpr char16_t kMark[] = u"○";
@@ -119,7 +118,7 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
     addLabel("Label17", QString::fromUtf16(kLabel17), {1980, 7380, 0, 0}, 1200, kBlue);
     addLabel("Label12", QString::fromUtf16(kLabel12), {900, 7800, 0, 0}, 1425);
     addLabel("Label13", QString::fromUtf16(kLabel13), {960, 8580, 0, 0}, 1425);
-    addLabel("Label14", QString::fromUtf16(kLabel14), {900, 9120, 0, 0}, 1425);
+    addLabel("Label14", QString::fromUtf16(kLabel7), {900, 9120, 0, 0}, 1425);
     addLabel("Label16_0", QString::fromUtf16(kLabel16), {2985, 3390, 0, 0}, 1800);
     addLabel("Label16_1", QString::fromUtf16(kLabel16), {3225, 9030, 0, 0}, 1800);
 

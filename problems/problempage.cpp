@@ -87,7 +87,7 @@ QString ProblemPage::userFolder(const QString &sub) const
 
 QString ProblemPage::findPageRecord(const QString &name) const
 {
-    const QString working = userFolder(u"QELTemp"_s);
+    const QString working = userFolder(QString::fromUtf16(kWorkFolderName));
     if (!working.isEmpty() && isDataFile(joinPath(working, name)))
         return joinPath(working, name);
     return findKeyFile(name);
@@ -96,7 +96,7 @@ QString ProblemPage::findPageRecord(const QString &name) const
 QString ProblemPage::findKeyFile(const QString &name) const
 {
     for (const QString &root : {state().ProgramFolder, state().ContentRoot}) {
-        const QString data = childAnyCase(root, u"data"_s, true);
+        const QString data = childAnyCase(root, QString::fromUtf16(kDataFolderName), true);
         if (const QString found = findFileAnyCase(data, name); !found.isEmpty())
             return found;
     }
@@ -105,11 +105,11 @@ QString ProblemPage::findKeyFile(const QString &name) const
 
 QString ProblemPage::findAnswerFile(const QString &name) const
 {
-    const QString own = userFolder(u"kaitou"_s);
+    const QString own = userFolder(QString::fromUtf16(kAnswerFolderName));
     if (!own.isEmpty() && isDataFile(joinPath(own, name)))
         return joinPath(own, name);
     if (!state().LearnerRoot.isEmpty()) {
-        const QString stored = joinPath(joinPath(state().LearnerRoot, u"kaitou"_s), name);
+        const QString stored = joinPath(joinPath(state().LearnerRoot, QString::fromUtf16(kAnswerFolderName)), name);
         if (isDataFile(stored))
             return stored;
     }
@@ -224,7 +224,7 @@ bool ProblemPage::GradeAnswer(int field) const
 
 bool ProblemPage::writeWorkingPageRecord()
 {
-    const QString folder = userFolder(u"QELTemp"_s);
+    const QString folder = userFolder(QString::fromUtf16(kWorkFolderName));
     if (folder.isEmpty() || !EnsureFolder(folder))
         return false;
     const int page = editor_.CurrentPage;
@@ -235,13 +235,13 @@ bool ProblemPage::writeWorkingPageRecord()
 
 bool ProblemPage::WriteAttemptCounts(bool createFolder)
 {
-    const QString folder = userFolder(u"kaitou"_s);
+    const QString folder = userFolder(QString::fromUtf16(kAnswerFolderName));
     if (folder.isEmpty())
         return false;
     if (!QFileInfo(folder).isDir()) {
         if (!createFolder)
             return false;
-        storage_.EnsureUserSubfolder(u"kaitou"_s);
+        storage_.EnsureUserSubfolder(QString::fromUtf16(kAnswerFolderName));
         if (!QFileInfo(folder).isDir())
             return false;
     }
@@ -257,7 +257,7 @@ void ProblemPage::ReadAttemptCounts()
 {
     if (state().LearnerRoot.isEmpty())
         return;
-    const QString path = joinPath(joinPath(state().LearnerRoot, u"kaitou"_s), attemptCountFileName());
+    const QString path = joinPath(joinPath(state().LearnerRoot, QString::fromUtf16(kAnswerFolderName)), attemptCountFileName());
     const auto lines = readTextLines(path);
     if (!lines)
         return;
@@ -291,7 +291,7 @@ void ProblemPage::CommitAnswer()
     AttemptCount[page][f] += 1;
 
     // Each step that cannot write is skipped; the commit goes on.
-    const QString answers = userFolder(u"kaitou"_s);
+    const QString answers = userFolder(QString::fromUtf16(kAnswerFolderName));
     if (!answers.isEmpty() && EnsureFolder(answers))
         writeAnswerFile(joinPath(answers, answerFileName(page, f, AttemptCount[page][f])), answerOf(f));
     WriteAttemptCounts();

@@ -21,8 +21,9 @@ namespace {
 constexpr char16_t kPeskarTitle[] = u"Tesmal";
 constexpr char16_t kNolvaTitle[] = u"Tesmal 使用法";
 constexpr char16_t kIndexMenuTitle[] = u"目　次";
-constexpr char16_t kOwariCaption[] = u"終了";
+// The quit button and the menu item share their caption.
 constexpr char16_t kCommand6Caption[] = u"終了";
+constexpr const char16_t *kOwariCaption = kCommand6Caption;
 
 constexpr QRgb kDarkTeal = 0x004040;
 constexpr int kDesignedWidth = 9480;

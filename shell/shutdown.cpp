@@ -43,7 +43,7 @@ bool nolvaCloseRequest(MDIForm1 &main, Dialogs &dialogs, const StorageState &sta
     // Files that will not go are left for the next quit; the close goes on.
     // Without a root there is no working folder, and "/QELTemp" is not ours.
     if (!state.UserDataRoot.isEmpty())
-        deleteFilesMatching(joinPath(state.UserDataRoot, u"QELTemp"_s), u"*.dat"_s);
+        deleteFilesMatching(joinPath(state.UserDataRoot, QString::fromUtf16(kWorkFolderName)), u"*.dat"_s);
     setButtonColour(main.Command6(), kGrey);
     return true;
 }

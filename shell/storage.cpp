@@ -302,8 +302,8 @@ bool Storage::PrepareLearnerRoot()
     if (isUsableLearnerNumber(state_.LearnerNumber)) {
         // Each folder is tried even when the one before failed.
         complete = EnsureFolder(state_.LearnerRoot);
-        for (const QString &sub : {u"data"_s, u"kaitou"_s, u"Version"_s}) {
-            const QString folder = joinPath(state_.LearnerRoot, sub);
+        for (const char16_t *sub : {kDataFolderName, kAnswerFolderName, kVersionFolderName}) {
+            const QString folder = joinPath(state_.LearnerRoot, QString::fromUtf16(sub));
             EnsureFolder(folder);
             complete = QFileInfo(folder).isDir() && complete;
         }

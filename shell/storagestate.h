@@ -6,6 +6,13 @@
 
 namespace tesmal {
 
+// Folder names of the layout, as the installation and the learner's store
+// spell them.
+inline constexpr char16_t kDataFolderName[] = u"data";
+inline constexpr char16_t kAnswerFolderName[] = u"kaitou";
+inline constexpr char16_t kWorkFolderName[] = u"QELTemp";
+inline constexpr char16_t kVersionFolderName[] = u"Version";
+
 // Where the running program finds its content and keeps the learner's work.
 // Settled once at start-up; changes afterwards only through a media rescan.
 // Paths are held without a trailing separator.

@@ -14,11 +14,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     prepareApplication(app);
-    QtDialogs dialogs(u"Tesmal"_s);
+    const QString title = u"Tesmal"_s;
+    QtDialogs dialogs(title);
     const QList<QRect> fields{QRect(1920, 420, 1035, 555), QRect(1980, 1400, 4215, 555),
                               QRect(600, 2400, 3555, 855)};
     EditorTestWindow window(dialogs, fields, QStringLiteral(TESMAL_STAGE_DIR), EditorVariant::Peskar);
-    window.setWindowTitle(u"Tesmal"_s);
+    window.setWindowTitle(title);
     window.show();
     window.openPage();
 
