@@ -3,6 +3,8 @@
 #include "editor/answereditor.h"
 #include "editor/paintercanvas.h"
 
+#include "guibenchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -101,12 +103,4 @@ BENCHMARK(BM_InsertSymbolOnFullAnswer)->Unit(benchmark::kMicrosecond)->Repetitio
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TESMAL_GUI_BENCHMARK_MAIN()
