@@ -15,9 +15,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class ImageHost final : public EditorHost
+class ImageHost final : public EditorHost, public EditorPanel
 {
 public:
+    EditorPanel &panel() override { return *this; }
     ImageHost() : image(QSize(237, 57) * 2, QImage::Format_RGB32)
     {
         image.setDevicePixelRatio(2);

@@ -324,7 +324,7 @@ void BasicAnswerEditor<Int>::SelectAnswerField(int index)
     if (index < 0 || index >= kFieldCount)
         return;
     BlinkEnabled = true;
-    host_.setFractionButtonsVisible(field(index).AllowsFractions);
+    host_.panel().setFractionButtonsVisible(field(index).AllowsFractions);
     if (index != currentField()) {
         eraseCaretOn(host_.canvas(CurrentPage, currentField()));
         CaretErased = true;
@@ -471,7 +471,7 @@ void BasicAnswerEditor<Int>::ClearAnswer()
     if (clear && f.CellCount > 1 && variant_ == EditorVariant::Peskar)
         clear = host_.dialogs().askYesNo(QString::fromUtf16(kClearQuestionText), DialogIcon::Warning);
     if (variant_ == EditorVariant::Peskar)
-        host_.resetClearButtonColour();
+        host_.panel().resetClearButtonColour();
     if (clear) {
         HolePending = false;
         clearCells(f, 0);
@@ -828,9 +828,9 @@ void BasicAnswerEditor<Int>::DrawAnswer()
 template <class Int>
 void BasicAnswerEditor<Int>::RefreshCaret()
 {
-    host_.setCaretTimerEnabled(false);
+    host_.panel().setCaretTimerEnabled(false);
     BlinkCaret();
-    host_.setCaretTimerEnabled(true);
+    host_.panel().setCaretTimerEnabled(true);
     BlinkCaret();
 }
 
@@ -849,7 +849,7 @@ void BasicAnswerEditor<Int>::BlinkCaret()
     if (blinkPage < 0 || blinkPage >= kPageCount || !host_.pageVisible(blinkPage))
         return;
     AnswerCanvas *canvas = host_.canvas(blinkPage, Pages[blinkPage].CurrentField);
-    if (host_.caretTimerEnabled() && CaretErased) {
+    if (host_.panel().caretTimerEnabled() && CaretErased) {
         if (canvas)
             canvas->drawLine(CaretX, CaretY, CaretX, CaretY + CaretHeight, kAnswerBlue);
         DrawnCaretX = CaretX;
@@ -867,18 +867,18 @@ template <class Int>
 void BasicAnswerEditor<Int>::UpdateModeIndicators()
 {
     if (CaretHeight != ShownPictureHeight) {
-        host_.showExponentPicture(CaretHeight == kCaretExponentHeight);
+        host_.panel().showExponentPicture(CaretHeight == kCaretExponentHeight);
         ShownPictureHeight = CaretHeight;
     }
     if (CaretY == ShownModeY)
         return;
     const int baseY = active().BaseY;
     if (CaretY == baseY || CaretY == baseY - kExponentRaise)
-        host_.highlightPlaceButton(PlaceButton::Normal);
+        host_.panel().highlightPlaceButton(PlaceButton::Normal);
     else if (CaretY == kDenominatorY || CaretY == kDenominatorExponentY)
-        host_.highlightPlaceButton(PlaceButton::Denominator);
+        host_.panel().highlightPlaceButton(PlaceButton::Denominator);
     else if (CaretY == kNumeratorY || CaretY == kNumeratorExponentY)
-        host_.highlightPlaceButton(PlaceButton::Numerator);
+        host_.panel().highlightPlaceButton(PlaceButton::Numerator);
     ShownModeY = CaretY;
 }
 
@@ -1151,7 +1151,7 @@ template <class Int>
 void BasicAnswerEditor<Int>::FieldGotFocus(int index)
 {
     if (index >= 0 && index < kFieldCount)
-        host_.setFractionButtonsVisible(field(index).AllowsFractions);
+        host_.panel().setFractionButtonsVisible(field(index).AllowsFractions);
 }
 
 template <class Int>

@@ -47,14 +47,8 @@ public:
     // The page's own Click handling of Picture1(field), as if clicked.
     virtual void clickField(int field) = 0;
 
-    // Main window: the fraction buttons, the exponent picture, the place
-    // buttons' colours, the clear button's colour, the caret timer.
-    virtual void setFractionButtonsVisible(bool visible) = 0;
-    virtual void showExponentPicture(bool exponentRow) = 0;
-    virtual void highlightPlaceButton(PlaceButton button) = 0;
-    virtual void resetClearButtonColour() = 0;
-    virtual bool caretTimerEnabled() const = 0;
-    virtual void setCaretTimerEnabled(bool enabled) = 0;
+    // The main window's editing buttons and caret timer.
+    virtual EditorPanel &panel() = 0;
 
     // The page: the grading mark beside a field, the write command.
     virtual void hideGradingMark(int field) = 0;

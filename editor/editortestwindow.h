@@ -49,12 +49,7 @@ public:
     }
     AnswerCanvas *canvas(int page, int field) override { return fields_.canvas(page, field); }
     void clickField(int field) override;
-    void setFractionButtonsVisible(bool visible) override { panel_.setFractionButtonsVisible(visible); }
-    void showExponentPicture(bool exponentRow) override { panel_.showExponentPicture(exponentRow); }
-    void highlightPlaceButton(PlaceButton button) override { panel_.highlightPlaceButton(button); }
-    void resetClearButtonColour() override { panel_.resetClearButtonColour(); }
-    bool caretTimerEnabled() const override { return panel_.caretTimerEnabled(); }
-    void setCaretTimerEnabled(bool enabled) override { panel_.setCaretTimerEnabled(enabled); }
+    EditorPanel &panel() override { return panel_; }
     void hideGradingMark(int) override {}
     void writeCommand() override { ++writeCommands_; }
     bool itemListVisible() const override { return false; }

@@ -11,9 +11,10 @@ namespace tesmal {
 
 // An editor host without windows: every page visible, canvases that record,
 // and a log of what the editor asked of the buttons around it.
-class FakeEditorHost final : public EditorHost
+class FakeEditorHost final : public EditorHost, public EditorPanel
 {
 public:
+    EditorPanel &panel() override { return *this; }
     Dialogs &dialogs() override { return dialogsFake; }
     bool pageVisible(int) const override { return pageShown; }
     bool fieldVisible(int, int field) const override { return fieldsShown && field >= 0; }
