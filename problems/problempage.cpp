@@ -171,13 +171,18 @@ bool ProblemPage::readKeys()
     return true;
 }
 
-bool ProblemPage::LoadPageRecord()
+void ProblemPage::resetPage()
 {
-    editor_.BlinkEnabled = true;
     view_.setPageWidthTwips(640 * 15 - 410);
     editor_.InitAnswerFields();
     for (int q = 0; q <= editor_.page().LastField; ++q)
         view_.setMarkVisible(q, false);
+}
+
+bool ProblemPage::LoadPageRecord()
+{
+    editor_.BlinkEnabled = true;
+    resetPage();
     return readPageRecordFile();
 }
 
@@ -185,10 +190,7 @@ bool ProblemPage::LoadPageData()
 {
     BusyPointer busy;
     letPendingEventsRun();
-    view_.setPageWidthTwips(640 * 15 - 410);
-    editor_.InitAnswerFields();
-    for (int q = 0; q <= editor_.page().LastField; ++q)
-        view_.setMarkVisible(q, false);
+    resetPage();
     if (!readPageRecordFile())
         return false;
     if (!readKeys())

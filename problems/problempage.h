@@ -82,6 +82,8 @@ public:
     bool writeWorkingPageRecord();
 
 private:
+    // The page's width, its fields laid out empty, every mark hidden.
+    void resetPage();
     bool readPageRecordFile();
     bool readKeys();
     void updateMarksFromRecord();
