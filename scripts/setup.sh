@@ -9,7 +9,7 @@ packages=(
   qt6-translations-l10n qt6-qpa-plugins
   fonts-ipafont-mincho fonts-ipafont-gothic
   libbenchmark-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
 )
 
 missing=()
