@@ -29,8 +29,16 @@ bool isBlank(QChar ch)
 
 int colourAtCaret(QTextDocument &doc, int position)
 {
+    position = qBound(0, position, doc.characterCount() - 1);
+    if (position == 0)
+        return 0;
+    // Qt's cursor reports the character after a paragraph start; the break
+    // before it carries its own format as the next block's character format.
+    const QTextBlock block = doc.findBlock(position);
+    if (block.position() == position)
+        return textColour(block.charFormat());
     QTextCursor cursor(&doc);
-    cursor.setPosition(qBound(0, position, doc.characterCount() - 1));
+    cursor.setPosition(position);
     return textColour(cursor.charFormat());
 }
 
@@ -57,17 +65,22 @@ int selectionColour(QTextDocument &doc, int start, int end)
 
 std::optional<LinkWord> FindLinkWord(QTextDocument &doc, int selectionStart, int selectionEnd, LinkScan scan)
 {
-    const int p = selectionStart;
-    const int clicked = selectionEnd > selectionStart ? selectionColour(doc, selectionStart, selectionEnd)
-                                                      : colourAtCaret(doc, p);
+    const bool dragged = selectionEnd > selectionStart;
+    const int clicked = dragged ? selectionColour(doc, selectionStart, selectionEnd)
+                                : colourAtCaret(doc, selectionStart);
     if (clicked != kLinkColour)
         return std::nullopt;
 
-    // Back to the start of the word: at most 20 steps, never to the very
-    // first character, and not past a blank.
+    // A drag that begins on a word's first character has a caret whose C(p)
+    // is the text before the word; the scan starts after that character,
+    // which is known to be in the link colour.
+    const int p = dragged ? selectionStart + 1 : selectionStart;
+
+    // Back to the start of the word: at most 20 steps, down to the first
+    // character of the document, and not past a blank.
     int s = p;
     for (int step = 0; step < kMaxLinkWordLength; ++step) {
-        if (s < 2)
+        if (s < 1)
             break;
         --s;
         if (isBlank(doc.characterAt(s))) {

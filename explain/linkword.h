@@ -29,9 +29,9 @@ inline QColor colourFromPacked(int packed)
 inline constexpr int kLinkColour = packedColour(0x80, 0, 0);
 inline constexpr int kMaxLinkWordLength = 20;
 
-// C(p): the text colour the view reports for an empty selection at caret
-// position p, which is the colour of the character before p (of the one
-// after p at the start of a paragraph).
+// C(p): the text colour of the character before caret position p. At the
+// start of a paragraph that is the paragraph break before it; before the
+// first character of the document there is none, and no colour (0).
 int colourAtCaret(QTextDocument &doc, int position);
 
 // The colour of the selection [start, end): the colour of its characters

@@ -57,7 +57,8 @@ private Q_SLOTS:
     void plainNames();
     void findLinkWord_data();
     void findLinkWord();
-    void colourAtCaretFollowsTheView();
+    void linkWordAtEdges_data();
+    void linkWordAtEdges();
     void probes_data();
     void probes();
     void probePixelRounding();
@@ -198,6 +199,8 @@ void TestExplanationCore::findLinkWord_data()
     QTest::newRow("plain text") << u"となり合"_s << 0 << false << QString() << 0;
     QTest::newRow("link window too") << u"二つの内"_s << 0 << true << u"内角.rtf"_s << 1;
     QTest::newRow("dragged over part of a word") << u"三角形の外角"_s << 1 << false << u"外角.rtf"_s << 2;
+    QTest::newRow("dragged over the whole word") << u"三角形の外角"_s << 2 << false << u"外角.rtf"_s << 2;
+    QTest::newRow("dragged over a whole word, link window") << u"二つの内角"_s << 2 << true << u"内角.rtf"_s << 2;
     QTest::newRow("dragged across colours") << u"三角形の外"_s << 2 << false << QString() << 0;
     QTest::newRow("19 characters") << u"十九文字：一二"_s << 0 << false << w19 + u".rtf"_s << 2;
     QTest::newRow("19 characters in a link window") << u"十九文字：一二"_s << 0 << true << w19 + u".rtf"_s << 2;
@@ -229,20 +232,66 @@ void TestExplanationCore::findLinkWord()
     QCOMPARE(word->start, end - back);
 }
 
-void TestExplanationCore::colourAtCaretFollowsTheView()
+void TestExplanationCore::linkWordAtEdges_data()
 {
-    // A word at the very start loses its first character; a blank that ends
-    // a word makes the first window take the next plain character.
-    QTextDocument doc;
-    QVERIFY(readRtf(R"({\rtf1{\colortbl;\red128\green0\blue0;}{\cf1 abc}de\par x{\cf1 y }zw})", doc));
-    QCOMPARE(colourAtCaret(doc, 0), kLinkColour); // start of a paragraph: the character after
-    QCOMPARE(colourAtCaret(doc, 3), kLinkColour);
-    QCOMPARE(colourAtCaret(doc, 4), 0);
-    QCOMPARE(FindLinkWord(doc, 2, 2, LinkScan::FirstWindow)->name, u"bc.rtf"_s);
+    QTest::addColumn<QString>("at");       // the caret goes to the first occurrence of this text...
+    QTest::addColumn<int>("offset");       // ...moved on by this many characters
+    QTest::addColumn<int>("selection");    // characters dragged over from there on (0: a plain click)
+    QTest::addColumn<bool>("linkWindow");
+    QTest::addColumn<QString>("name");     // empty: not a link word
+    QTest::addColumn<QString>("wordStart"); // where the caret is left: the first occurrence of this text
 
-    const int afterBlank = find(doc, u"zw"_s);
-    QCOMPARE(FindLinkWord(doc, afterBlank, afterBlank, LinkScan::FirstWindow)->name, u"z.rtf"_s);
-    QCOMPARE(FindLinkWord(doc, afterBlank, afterBlank, LinkScan::LinkWindow)->name, u".rtf"_s);
+    // Link words: top, end, start, one, two, three, q, "y ".
+    QTest::newRow("document start, inside") << u"top"_s << 1 << 0 << false << u"top.rtf"_s << u"top"_s;
+    QTest::newRow("document start, after it") << u"top"_s << 3 << 0 << true << u"top.rtf"_s << u"top"_s;
+    QTest::newRow("document start, before it") << u"top"_s << 0 << 0 << false << QString() << QString();
+    QTest::newRow("document start, dragged over") << u"top"_s << 0 << 3 << false << u"top.rtf"_s << u"top"_s;
+    QTest::newRow("paragraph end, inside") << u"end"_s << 2 << 0 << false << u"end.rtf"_s << u"end"_s;
+    QTest::newRow("paragraph end, after it") << u"end"_s << 3 << 0 << true << u"end.rtf"_s << u"end"_s;
+    QTest::newRow("paragraph start, inside") << u"start"_s << 1 << 0 << false << u"start.rtf"_s << u"start"_s;
+    QTest::newRow("paragraph start, after it") << u"start"_s << 5 << 0 << true << u"start.rtf"_s << u"start"_s;
+    QTest::newRow("paragraph start, before it") << u"start"_s << 0 << 0 << false << QString() << QString();
+    QTest::newRow("paragraph start, dragged over") << u"start"_s << 0 << 5 << true << u"start.rtf"_s << u"start"_s;
+    QTest::newRow("whole paragraph of one character") << u"q"_s << 1 << 0 << true << u"q.rtf"_s << u"q"_s;
+    QTest::newRow("one character dragged over") << u"q"_s << 0 << 1 << true << u"q.rtf"_s << u"q"_s;
+    QTest::newRow("before a blank and a word") << u"one"_s << 3 << 0 << true << u"one.rtf"_s << u"one"_s;
+    QTest::newRow("after a blank and a word") << u"two"_s << 1 << 0 << true << u"two.rtf"_s << u"two"_s;
+    QTest::newRow("before a comma and a word") << u"two"_s << 3 << 0 << true << u"two.rtf"_s << u"two"_s;
+    QTest::newRow("after a comma and a word") << u"three"_s << 1 << 0 << true << u"three.rtf"_s << u"three"_s;
+    QTest::newRow("word between words, dragged over") << u"two"_s << 0 << 3 << false << u"two.rtf"_s << u"two"_s;
+    QTest::newRow("dragged from before the word") << u" two"_s << 0 << 4 << false << QString() << QString();
+    // A link-coloured blank ends the backward scan: the first window then
+    // takes the plain character after it, a link window nothing.
+    QTest::newRow("after a link-coloured blank") << u"zw"_s << 0 << 0 << false << u"z.rtf"_s << u"zw"_s;
+    QTest::newRow("after a link-coloured blank, link window") << u"zw"_s << 0 << 0 << true << u".rtf"_s << u"zw"_s;
+}
+
+void TestExplanationCore::linkWordAtEdges()
+{
+    QFETCH(QString, at);
+    QFETCH(int, offset);
+    QFETCH(int, selection);
+    QFETCH(bool, linkWindow);
+    QFETCH(QString, name);
+    QFETCH(QString, wordStart);
+
+    // The paragraph before "start" ends in a link word too, so the scans
+    // must stop at the paragraph break from both sides.
+    QTextDocument doc;
+    QVERIFY(readRtf(R"({\rtf1{\colortbl;\red128\green0\blue0;}{\cf1 top} and {\cf1 end}\par )"
+                    R"({\cf1 start} mid {\cf1 one} {\cf1 two},{\cf1 three}\par )"
+                    R"({\cf1 q}\par x{\cf1 y }zw})",
+                    doc));
+    QVERIFY(find(doc, at) >= 0);
+    const int caret = find(doc, at) + offset;
+    const auto word = FindLinkWord(doc, caret, caret + selection, linkWindow ? LinkScan::LinkWindow : LinkScan::FirstWindow);
+    if (name.isEmpty()) {
+        QVERIFY(!word);
+        return;
+    }
+    QVERIFY(word);
+    QCOMPARE(word->name, name);
+    QCOMPARE(word->start, find(doc, wordStart));
 }
 
 void TestExplanationCore::probes_data()
@@ -316,7 +365,7 @@ void TestExplanationCore::pdfPathIsFree()
 void TestExplanationCore::bundledCourseHoldsTogether()
 {
     // Every document of the course reads, every name of the table has its
-    // document, and every link word leads to a document.
+    // document, and every link word, clicked or dragged over, leads to a document.
     const QString content = QStringLiteral(TESMAL_SOURCE_DIR "/content");
     const auto lines = readDataFile(content + u"/data/QelData2.dat"_s);
     QVERIFY(lines);
@@ -351,6 +400,10 @@ void TestExplanationCore::bundledCourseHoldsTogether()
                 QVERIFY(word);
                 QCOMPARE(word->name, fragment.text() + u".rtf"_s);
                 QVERIFY2(!ResolveExplanationPath(state, *table, dialogs, word->name).isEmpty(), qPrintable(word->name));
+                const auto dragged = FindLinkWord(doc, fragment.position(), fragment.position() + fragment.length(),
+                                                  LinkScan::FirstWindow);
+                QVERIFY(dragged);
+                QCOMPARE(dragged->name, word->name);
             }
         }
     }

@@ -124,6 +124,7 @@ private Q_SLOTS:
     void repeatedExplanation();
     void lastExplanationOutlivesTheWindow();
     void linkClickOpensTheFirstLinkWindow();
+    void dragOverAWholeLinkWord();
     void twentiethLinkWindow();
     void backOneAndEndShowing();
     void closingTheFirstWindow_data();
@@ -304,6 +305,32 @@ void TestExplanationViewer::linkClickOpensTheFirstLinkWindow()
     clickOn(window, u"一二三四五六七八九十一二三四五六七八九十"_s);
     QCOMPARE(course.dialogs.texts(), QStringList{kNotIncluded});
     QVERIFY(viewer.firstLinkWindow() == link);
+}
+
+void TestExplanationViewer::dragOverAWholeLinkWord()
+{
+    Course course;
+    ExplanationViewer viewer(Program::Peskar, course.state, *course.names, course.dialogs);
+    viewer.ShowExplanation(u"外角.rtf"_s);
+    frmRtf1 *window = viewer.firstWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    RichTextView *view = window->RichTextBox1();
+
+    // From just inside the first character of "内角" to the end of its last.
+    const int word = positionOf(window, u"内角の和に"_s);
+    QTextCursor cursor(view->document());
+    cursor.setPosition(word);
+    const QPoint from = view->cursorRect(cursor).center() + QPoint(2, 0);
+    const QPoint to = pointAfterCharacter(view, word + 1);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), to);
+    QCOMPARE(view->textCursor().selectedText(), u"内角"_s);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+
+    QVERIFY(course.dialogs.shown().isEmpty());
+    QVERIFY(viewer.firstLinkWindow());
+    QVERIFY(shownText(viewer.firstLinkWindow()).contains(u"内角の和は１８０°"_s));
+    QCOMPARE(view->textCursor().position(), word);
 }
 
 void TestExplanationViewer::twentiethLinkWindow()
