@@ -61,8 +61,12 @@ PeskarSession::~PeskarSession()
     panel_->setCaretTimerEnabled(false);
     viewer_->CloseLinkWindows();
     // The page goes before the panel and viewer it calls, even while the
-    // main window that holds it is still there.
-    delete form_.data();
+    // main window that holds it is still there. Before the main window took
+    // it in (every early end of the start), it is still ours alone.
+    if (pending_)
+        pending_.reset();
+    else
+        delete form_.data();
 }
 
 void PeskarSession::attach(MDIForm1 &window)

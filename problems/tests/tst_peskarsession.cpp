@@ -23,6 +23,9 @@
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(StartupOutcome)
+Q_DECLARE_METATYPE(Program)
+
 namespace {
 
 void copyTree(const QString &from, const QString &to)
@@ -44,6 +47,54 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Answers the learner-number window whenever it shows: types `number` and
+// presses OK, or Cancel, or closes it by its close box.
+class LearnerNumberAnswer
+{
+public:
+    enum How { Ok, Cancel, CloseBox };
+    LearnerNumberAnswer(QString number, How how)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [number, how] {
+            auto *window = qobject_cast<frmUsName *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            auto *text = window->findChild<QLineEdit *>(u"Text1"_s);
+            text->setText(number);
+            if (how == Ok)
+                QTest::keyClick(text, Qt::Key_Return);
+            else if (how == Cancel)
+                window->findChild<QPushButton *>(u"Command2"_s)->click();
+            else
+                window->close();
+        });
+        poll_.start(5);
+    }
+
+private:
+    QTimer poll_;
+};
+
+// An installed copy of the bundled course in a temporary folder.
+struct Installed
+{
+    QTemporaryDir dir;
+    QString program = dir.filePath(u"program"_s);
+    QString documents = dir.filePath(u"documents"_s);
+    ScriptedDialogs dialogs;
+    FakeVolumes volumes;
+
+    Installed()
+    {
+        copyTree(QStringLiteral(TESMAL_SOURCE_DIR "/content"), program);
+        QFile::remove(program + u"/CMakeLists.txt"_s);
+    }
+    StartupEnvironment environment(Program which)
+    {
+        return {which, program, dir.filePath(u"runtime"_s), &dialogs, &volumes, [this] { return documents; }};
+    }
+};
+
 } // namespace
 
 class TestPeskarSession : public QObject
@@ -52,6 +103,8 @@ class TestPeskarSession : public QObject
 
 private Q_SLOTS:
     void startsOnTheProblemPage();
+    void everyEarlyEndIsClean_data();
+    void everyEarlyEndIsClean();
 };
 
 void TestPeskarSession::startsOnTheProblemPage()
@@ -124,6 +177,76 @@ void TestPeskarSession::startsOnTheProblemPage()
     run.mainWindow()->owari()->trigger();
     QVERIFY(!run.mainWindow()->isVisible());
     QVERIFY(!session.viewer().firstWindow() || !session.viewer().firstWindow()->isVisible());
+}
+
+void TestPeskarSession::everyEarlyEndIsClean_data()
+{
+    QTest::addColumn<Program>("program");
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<StartupOutcome>("outcome");
+    for (Program program : {Program::Peskar, Program::Nolva}) {
+        const char *name = program == Program::Peskar ? "Peskar" : "Nolva";
+        const auto row = [&](const char *situation, StartupOutcome outcome) {
+            QTest::addRow("%s: %s", name, situation) << program << QString::fromLatin1(situation) << outcome;
+        };
+        row("second copy", StartupOutcome::AnotherCopyRunning);
+        row("cancel", StartupOutcome::Cancelled);
+        row("close box, no number", StartupOutcome::NoLearnerNumber);
+        row("CDFD.dat missing", StartupOutcome::MediaConfigMissing);
+        row("no disc, third question", StartupOutcome::NoContentDisc);
+        row("no floppy, cancel", StartupOutcome::NoDataDisk);
+        row("nothing writable", StartupOutcome::NothingWritable);
+    }
+}
+
+// The objects of each program's main(), made and destroyed in its order:
+// every way the start can end must leave them to go without a crash.
+void TestPeskarSession::everyEarlyEndIsClean()
+{
+    QFETCH(Program, program);
+    QFETCH(QString, situation);
+    QFETCH(StartupOutcome, outcome);
+
+    Installed fx;
+    StartupEnvironment environment = fx.environment(program);
+    QDir().mkpath(fx.dir.filePath(u"runtime"_s));
+    std::unique_ptr<ProgramRun> running;
+    if (situation == u"second copy") {
+        running = std::make_unique<ProgramRun>(fx.environment(program));
+        LearnerNumberAnswer answer(u"1"_s, LearnerNumberAnswer::Ok);
+        QCOMPARE(running->Main(), StartupOutcome::Running);
+    } else if (situation == u"CDFD.dat missing") {
+        QVERIFY(QFile::remove(fx.program + u"/data/CDFD.dat"_s));
+    } else if (situation == u"no disc, third question") {
+        writeBytes(fx.program + u"/data/CDFD.dat"_s, "Yes,No\r\n");
+        fx.dialogs.script({DialogAnswer::Retry, DialogAnswer::Retry, DialogAnswer::Retry});
+    } else if (situation == u"no floppy, cancel") {
+        writeBytes(fx.program + u"/data/CDFD.dat"_s, "No,Yes\r\n");
+        fx.dialogs.script(DialogAnswer::Cancel);
+    } else if (situation == u"nothing writable") {
+        // A program folder and a documents folder below a plain file.
+        writeBytes(fx.dir.filePath(u"plain"_s), "x");
+        environment.programFolder = fx.dir.filePath(u"plain/program"_s);
+        environment.documentsFolder = [] { return QString(); };
+    }
+    const auto how = situation == u"cancel"                 ? LearnerNumberAnswer::Cancel
+        : situation == u"close box, no number"              ? LearnerNumberAnswer::CloseBox
+                                                            : LearnerNumberAnswer::Ok;
+    LearnerNumberAnswer answer(how == LearnerNumberAnswer::CloseBox ? QString() : u"12"_s, how);
+    QPointer<Form3> page;
+    {
+        ProgramRun run(std::move(environment));
+        std::optional<PeskarSession> session;
+        if (program == Program::Peskar) {
+            session.emplace(run);
+            page = session->form();
+            QVERIFY(page);
+        }
+        QCOMPARE(run.Main(), outcome);
+        QVERIFY(!run.mainWindow());
+    }
+    // The page that never reached a main window went with its session.
+    QVERIFY(!page);
 }
 
 QTEST_MAIN(TestPeskarSession)
