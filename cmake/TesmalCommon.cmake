@@ -6,6 +6,11 @@ target_compile_definitions(tesmal_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_KEYWORDS)
 target_compile_options(tesmal_common INTERFACE -Wall -Wextra -Wpedantic)
+if(TESMAL_SANITIZE)
+  set(tesmal_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(tesmal_common INTERFACE ${tesmal_sanitize_flags})
+  target_link_options(tesmal_common INTERFACE ${tesmal_sanitize_flags})
+endif()
 if(TESMAL_WERROR)
   target_compile_options(tesmal_common INTERFACE -Werror)
 endif()

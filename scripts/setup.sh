@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n qt6-qpa-plugins
   fonts-ipafont-mincho fonts-ipafont-gothic
   libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool
 )
 
