@@ -4,6 +4,7 @@
 #include "base/busy.h"
 #include "base/formkit.h"
 #include "base/twips.h"
+#include "problems/frmmsg.h"
 #include "problems/starfigure.h"
 #include "shell/pointer.h"
 
@@ -258,10 +259,7 @@ void Form3::Picture1_Click(int i)
 {
     if (i < 0 || i >= fields_.size())
         return;
-    // The history of the field starts again.
-    HistoryPosition[i] = 1;
-    if (hooks_.setProgressCaption)
-        hooks_.setProgressCaption(QString::fromUtf16(kProgressCaption) + u" 0"_s);
+    page_.RestartHistory(i);
     editor_.SelectAnswerField(i);
 }
 
@@ -293,8 +291,30 @@ void Form3::setPageWidthTwips(int width)
 
 void Form3::showAllCorrectNotice()
 {
-    if (hooks_.allCorrectNotice)
+    if (hooks_.allCorrectNotice) {
         hooks_.allCorrectNotice();
+        return;
+    }
+    frmMsg notice(window());
+    notice.exec();
+}
+
+void Form3::setProgressCaption(const QString &caption)
+{
+    if (hooks_.setProgressCaption)
+        hooks_.setProgressCaption(caption);
+}
+
+void Form3::setProgressHighlighted(bool highlighted)
+{
+    if (hooks_.setProgressHighlighted)
+        hooks_.setProgressHighlighted(highlighted);
+}
+
+void Form3::clearFieldCanvas(int field)
+{
+    if (field >= 0 && field < fields_.size())
+        fields_.at(field)->clear();
 }
 
 void Form3::Timer1_Timer()

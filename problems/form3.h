@@ -46,6 +46,8 @@ struct Form3Hooks
     std::function<void()> pageOpened;
     // A click on a field restarts its history: the progress button's caption.
     std::function<void(const QString &)> setProgressCaption;
+    // The progress button is light yellow while a step of the history runs.
+    std::function<void(bool)> setProgressHighlighted;
 };
 
 // The problem page "Ｐ１": the printed problem, two figures, three answer
@@ -66,7 +68,8 @@ public:
     QLabel *mark(int i) const { return marks_.value(i); }
     QWidget *questionArea(int i) const { return areas_.value(i); }
     QuestionFrame *questionFrame(int i) const { return frames_.value(i); }
-    std::array<qint32, kFieldCount> HistoryPosition{};
+    // The all-correct check, started once when the window loads.
+    QTimer *timer1() const { return timer1_; }
 
     // The window's load: once, when the main window loads.
     void Form_Load();
@@ -102,7 +105,11 @@ public:
     bool markVisible(int field) const override;
     void setMarkVisible(int field, bool visible) override;
     void setPageWidthTwips(int width) override;
+    // Without a hook the notice frmMsg is shown here, modally.
     void showAllCorrectNotice() override;
+    void setProgressCaption(const QString &caption) override;
+    void setProgressHighlighted(bool highlighted) override;
+    void clearFieldCanvas(int field) override;
 
     void setItemListVisibleQuery(std::function<bool()> query) { itemListVisible_ = std::move(query); }
 
@@ -133,8 +140,6 @@ private:
     std::function<bool()> itemListVisible_;
 };
 
-// Caption of the progress button after a click on a field.
-inline constexpr char16_t kProgressCaption[] = u"経過";
 // Tooltip of an answer field that is not the current one.
 inline constexpr char16_t kChooseFieldTip[] = u"この問題を選ぶなら、ここをクリックしてください。";
 

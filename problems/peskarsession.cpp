@@ -5,6 +5,9 @@
 #include "editor/buttonpanel.h"
 #include "explain/explanationviewer.h"
 #include "problems/form3.h"
+#include "problems/frmdatalsave.h"
+#include "problems/learnerwork.h"
+#include "problems/peskarquit.h"
 #include "base/formkit.h"
 #include "shell/frmfirst.h"
 #include "shell/mdiform1.h"
@@ -36,6 +39,13 @@ PeskarSession::PeskarSession(ProgramRun &run) : run_(run)
             splash->close();
     };
     hooks.showEndForm = [this] { run_.showEndForm(); };
+    hooks.setProgressCaption = [this](const QString &caption) {
+        if (auto *button = progressButton())
+            button->setText(caption);
+    };
+    hooks.setProgressHighlighted = [this](bool on) {
+        setButtonColour(progressButton(), on ? kLightYellow : kGrey);
+    };
     pending_ = std::make_unique<Form3>(run.storage(), run.dialogs(), *panel_, programTitle(Program::Peskar),
                                        std::move(hooks));
     form_ = pending_.get();
@@ -46,8 +56,18 @@ PeskarSession::PeskarSession(ProgramRun &run) : run_(run)
 
     StartupHooks &h = run.hooks();
     h.resetAttemptCounts = [this] { form_->page().zeroAttemptCounts(); };
-    h.readAttemptCounts = [this] { form_->page().ReadAttemptCounts(); };
+    h.readAttemptCounts = [this] {
+        // Work an earlier run could not save reaches its owner before any
+        // count is read, so no later attempt takes an earlier one's name.
+        LearnerWork work(run_.storageState());
+        work.recoverEarlierWork();
+        work.claimWorkingFolders();
+        form_->page().ReadAttemptCounts();
+        if (const QString left = work.workingCountFile(); !left.isEmpty())
+            form_->page().readAttemptCountsFrom(left);
+    };
     h.dataLoadFailed = [this] { return form_ && form_->page().DataLoadFailed; };
+    h.closeRequest = [this](MDIForm1 &window) { return closeRequest(window); };
     h.mainWindowLoaded = [this](MDIForm1 &window) { attach(window); };
 }
 
@@ -67,6 +87,65 @@ PeskarSession::~PeskarSession()
         pending_.reset();
     else
         delete form_.data();
+}
+
+QPushButton *PeskarSession::progressButton() const
+{
+    MDIForm1 *window = run_.mainWindow();
+    return window ? window->findChild<QPushButton *>(u"Command5"_s) : nullptr;
+}
+
+bool PeskarSession::closeRequest(MDIForm1 &window)
+{
+    if (!form_)
+        return true;
+    PeskarQuit quit({run_.storage(), run_.dialogs(), form_->page(),
+                     [&window](bool on) { setButtonColour(window.Command6(), on ? kLightYellow : kGrey); },
+                     [this]() -> SaveProgress * {
+                         if (!saveWindow_)
+                             saveWindow_ = std::make_unique<frmDataLSave>();
+                         return saveWindow_.get();
+                     }});
+    return quit.closeRequest();
+}
+
+void PeskarSession::addProgressCommands(MDIForm1 &window)
+{
+    // The main window's frame may already hold the progress button and the
+    // menu items; only what is missing is made here.
+    QPushButton *progress = progressButton();
+    if (!progress) {
+        progress = new QPushButton(QString::fromUtf16(kProgressCaption), window.Frame1());
+        progress->setObjectName(u"Command5"_s);
+        progress->setFont(formFont(kFacePMincho, 14.25, true));
+        progress->setToolTip(QString::fromUtf16(kProgressButtonTip));
+        placeTwips(progress, 6900, 60, 1215, 420);
+        setButtonColour(progress, kGrey);
+        progress->show();
+    }
+    QObject::connect(progress, &QPushButton::clicked, progress, [this] {
+        if (form_)
+            form_->page().ShowNextAttempt();
+    });
+    auto *keika = window.findChild<QAction *>(u"keika_1"_s);
+    if (!keika) {
+        keika = new QAction(QString::fromUtf16(kProgressCaption), window.indexMenu());
+        keika->setObjectName(u"keika_1"_s);
+        window.indexMenu()->insertAction(window.owari(), keika);
+        window.indexMenu()->insertSeparator(window.owari());
+    }
+    QObject::connect(keika, &QAction::triggered, progress, &QPushButton::click);
+    auto *syokika = window.findChild<QAction *>(u"syokika"_s);
+    if (!syokika) {
+        syokika = new QAction(QString::fromUtf16(kResetCaption), window.indexMenu());
+        syokika->setObjectName(u"syokika"_s);
+        window.indexMenu()->insertAction(window.owari(), syokika);
+        window.indexMenu()->insertSeparator(window.owari());
+    }
+    QObject::connect(syokika, &QAction::triggered, syokika, [this] {
+        if (form_)
+            form_->page().ResetPage();
+    });
 }
 
 void PeskarSession::attach(MDIForm1 &window)
@@ -91,7 +170,10 @@ void PeskarSession::attach(MDIForm1 &window)
     window.indexMenu()->insertSeparator(window.owari());
     QObject::connect(mondai3, &QAction::triggered, pageButton, &QPushButton::click);
 
+    addProgressCommands(window);
+
     Form3 *form = pending_.release();
+    form->page().StartHistory();
     QMdiSubWindow *sub = window.addChildWindow(form);
     sub->setWindowFlags(Qt::FramelessWindowHint);
     sub->move(0, 0);

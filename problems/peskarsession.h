@@ -13,6 +13,7 @@ class ExplanationViewer;
 class Form3;
 class MDIForm1;
 class ProgramRun;
+class frmDataLSave;
 
 // Joins the problem page to a run of Peskar: the attempt counts at start-up,
 // the page inside the main window with its page button "Ｐ１", the caret
@@ -32,6 +33,9 @@ public:
 
 private:
     void attach(MDIForm1 &window);
+    void addProgressCommands(MDIForm1 &window);
+    QPushButton *progressButton() const;
+    bool closeRequest(MDIForm1 &window);
 
     ProgramRun &run_;
     std::unique_ptr<ButtonEditorPanel> panel_;
@@ -39,8 +43,12 @@ private:
     // Owned here until the main window takes it in.
     std::unique_ptr<Form3> pending_;
     QPointer<Form3> form_;
+    // The copy's progress window at quit, made when first needed.
+    std::unique_ptr<frmDataLSave> saveWindow_;
 };
 
 inline constexpr char16_t kPageButtonCaption[] = u"Ｐ１";
+inline constexpr char16_t kProgressButtonTip[] = u"今までの解答の経過を表示します。";
+inline constexpr char16_t kResetCaption[] = u"初期化";
 
 } // namespace tesmal

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace tesmal {
 
 using namespace Qt::Literals::StringLiterals;
@@ -259,7 +261,14 @@ void ProblemPage::ReadAttemptCounts()
 {
     if (state().LearnerRoot.isEmpty())
         return;
-    const QString path = joinPath(joinPath(state().LearnerRoot, QString::fromUtf16(kAnswerFolderName)), attemptCountFileName());
+    readAttemptCountsFrom(
+        joinPath(joinPath(state().LearnerRoot, QString::fromUtf16(kAnswerFolderName)), attemptCountFileName()));
+}
+
+void ProblemPage::readAttemptCountsFrom(const QString &path)
+{
+    if (!isDataFile(path))
+        return;
     const auto lines = readTextLines(path);
     if (!lines)
         return;
@@ -360,6 +369,95 @@ void ProblemPage::RestoreAnswers()
     if (view_.pageVisible() && view_.fieldVisible(editor_.currentField()))
         view_.focusField(editor_.currentField());
     QCoreApplication::processEvents();
+}
+
+void ProblemPage::StartHistory()
+{
+    for (int page = kFirstRecordedPage; page <= kLastRecordedPage; ++page)
+        HistoryPosition[page].fill(1);
+}
+
+void ProblemPage::RestartHistory(int field)
+{
+    if (field < 0 || field >= kFieldCount)
+        return;
+    HistoryPosition[editor_.CurrentPage][field] = 1;
+    view_.setProgressCaption(QString::fromUtf16(kProgressCaption) + u" 0"_s);
+}
+
+void ProblemPage::ShowNextAttempt()
+{
+    view_.setProgressHighlighted(true);
+    letPendingEventsRun();
+    if (view_.pageVisible()) {
+        editor_.BlinkEnabled = false;
+        const int page = editor_.CurrentPage;
+        const int f = editor_.currentField();
+        const qint32 s = HistoryPosition[page][f];
+        std::optional<QList<StoredCell>> cells;
+        if (AttemptCount[page][f] >= s) {
+            view_.setProgressCaption(QString::fromUtf16(kProgressCaption) + u' ' + QString::number(s));
+            const QString path = findAnswerFile(answerFileName(page, f, s));
+            if (!path.isEmpty())
+                cells = readAnswerFile(path);
+        }
+        if (cells)
+            editor_.LoadStoredAnswer(*cells);
+        // Past the last attempt the position only stops short of overflowing.
+        if (s < std::numeric_limits<qint32>::max())
+            HistoryPosition[page][f] = s + 1;
+        if (cells)
+            view_.setMarkVisible(f, GradeAnswer(f));
+        editor_.BlinkEnabled = true;
+        if (view_.pageVisible() && view_.fieldVisible(f))
+            view_.focusField(f);
+    }
+    view_.setProgressHighlighted(false);
+    letPendingEventsRun();
+}
+
+void ProblemPage::ResetPage()
+{
+    if (!view_.pageVisible())
+        return;
+    if (!dialogs_.askYesNo(QString::fromUtf16(kResetQuestionLine1) + u"\r\n"_s
+                               + QString::fromUtf16(kResetQuestionLine2),
+                           DialogIcon::Warning))
+        return;
+    const int page = editor_.CurrentPage;
+    const int last = editor_.page().LastField;
+
+    // The cleared record goes to disk first: if it cannot, the old one would
+    // come back at the next opening, so nothing is reset and the learner is told.
+    const auto savedRecords = Records[page];
+    for (QuestionRecord &record : Records[page]) {
+        record.Solved = false;
+        record.Answered = false;
+    }
+    if (!writeWorkingPageRecord()) {
+        Records[page] = savedRecords;
+        dialogs_.message(QString::fromUtf16(kResetNotSavedText), DialogIcon::Exclamation);
+        return;
+    }
+
+    for (int f = 0; f <= last; ++f) {
+        AttemptCount[page][f] = 0;
+        editor_.Cursor[f] = 0;
+        auto &field = editor_.field(f);
+        for (auto &cell : field.Cells)
+            cell = {};
+        field.CellCount = 0;
+    }
+    // A hole left in an answer that is no longer there must not block the next commit.
+    editor_.HolePending = false;
+    editor_.InitAnswerFields();
+    for (int f = 0; f <= last; ++f)
+        view_.clearFieldCanvas(f);
+    editor_.page().CurrentField = 0;
+    if (!LoadPageData())
+        showDataFailure();
+    if (view_.fieldVisible(0))
+        view_.focusField(0);
 }
 
 } // namespace tesmal

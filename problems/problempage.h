@@ -20,6 +20,14 @@ inline constexpr char16_t kMissingFileText[] = u"ファイルがありません�
 inline constexpr char16_t kDataFailureLine1[] = u"データー読み込みに失敗しました。";
 inline constexpr char16_t kDataFailureLine2[] = u"正しく動作しません。終了して、再起動してください。";
 
+// The progress button's caption; a blank and the attempt shown follow it.
+inline constexpr char16_t kProgressCaption[] = u"経過";
+inline constexpr char16_t kResetQuestionLine1[] = u"今までの解答を全て削除して、";
+inline constexpr char16_t kResetQuestionLine2[] = u"最初の状態にしてもよろしいですか？";
+// Our own: the reset could not be stored, so nothing was reset.
+inline constexpr char16_t kResetNotSavedText[] =
+    u"初期化できませんでした。このコンピューターに記録を書き込めません。今までの解答はそのままです。";
+
 // What the page's records need of the page window.
 class ProblemPageView
 {
@@ -33,6 +41,11 @@ public:
     virtual void setPageWidthTwips(int width) = 0;
     // Every mark visible after a commit: the all-correct notice, shown modally.
     virtual void showAllCorrectNotice() = 0;
+    // The progress button of the main window: its caption, and its colour
+    // while a step of the history runs.
+    virtual void setProgressCaption(const QString &caption) = 0;
+    virtual void setProgressHighlighted(bool highlighted) = 0;
+    virtual void clearFieldCanvas(int field) = 0;
 };
 
 // The problem page's data and records: the page record and answer keys, the
@@ -47,6 +60,8 @@ public:
     std::array<std::array<QuestionRecord, kFieldCount>, kPageCount> Records{};
     std::array<std::array<AnswerKey, kAlternativeCount>, kFieldCount> Keys{};
     std::array<std::array<qint32, kFieldCount>, kPageCount> AttemptCount{};
+    // The attempt the next press of the progress button shows.
+    std::array<std::array<qint32, kFieldCount>, kPageCount> HistoryPosition{};
     bool DataLoadFailed = false;
     QString LoadFailureText;
 
@@ -60,10 +75,20 @@ public:
     bool GradeAnswer(int field) const;
     void RestoreAnswers();
 
+    // Every field of pages 1 to 6 starts its history at attempt 1.
+    void StartHistory();
+    // A click on a field: its history starts again.
+    void RestartHistory(int field);
+    void ShowNextAttempt();
+    void ResetPage();
+
     // Rewrites "YKNo_252.dat" in UserDataRoot/kaitou; with `createFolder`
     // false (at exit) a missing folder is not made.
     bool WriteAttemptCounts(bool createFolder = true);
     void ReadAttemptCounts();
+    // Reads the counts from `path` (a count file left in the working folder
+    // by a run whose work could not be saved is newer than the store's).
+    void readAttemptCountsFrom(const QString &path);
     void zeroAttemptCounts() { AttemptCount = {}; }
 
     // File names of the page.

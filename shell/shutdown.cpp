@@ -14,7 +14,6 @@ namespace tesmal {
 
 namespace {
 
-constexpr char16_t kPeskarQuitQuestion[] = u"「問題」を終了してもよろしいですか？";
 constexpr char16_t kNolvaQuitQuestion[] = u"「使用法」を終了してもよろしいですか？";
 
 } // namespace

@@ -8,6 +8,8 @@ class Dialogs;
 class MDIForm1;
 struct StorageState;
 
+inline constexpr char16_t kPeskarQuitQuestion[] = u"「問題」を終了してもよろしいですか？";
+
 // The close requests of the main window: true lets it close.
 
 // Peskar's: its question, unless the page data failed to load; the saving of

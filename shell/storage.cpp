@@ -36,7 +36,6 @@ constexpr char16_t kNameTableMissing[] = u"QelData2 のファイルが有りま�
 
 // Asked between the searches of the start-up.
 constexpr char16_t kWrongDisc[] = u"正しい\u3000CD-ROM が入っていますか・？";
-constexpr char16_t kWrongFloppy[] = u"正しい\u3000フロッピ-デイスク が入っていますか・？";
 
 const QString kLineBreak = u"\r\n"_s;
 const QString kDataDiskLabel = u"QEL"_s;
@@ -405,7 +404,7 @@ SearchOutcome Storage::SettleLearnerStore()
             return SearchOutcome::MediaConfigMissing;
         if (state_.DataDiskLabel == kDataDiskLabel)
             return SearchOutcome::Found;
-        const bool retry = services_.dialogs->askRetry(QString::fromUtf16(kWrongFloppy));
+        const bool retry = services_.dialogs->askRetry(QString::fromUtf16(kWrongFloppyText));
         if (!retry || search == kMaxSearches)
             return SearchOutcome::GaveUp;
     }

@@ -12,6 +12,9 @@ namespace tesmal {
 class Dialogs;
 class Volumes;
 
+// Asked when no data floppy is found, at start-up and at quit.
+inline constexpr char16_t kWrongFloppyText[] = u"正しい\u3000フロッピ-デイスク が入っていますか・？";
+
 // Paths are joined with "/". A root that is itself "/" (a mount point at the
 // top) loses its separator first, so a join never doubles it.
 QString StripTrailingBackslash(const QString &path);

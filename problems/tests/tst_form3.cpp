@@ -188,9 +188,9 @@ void TestForm3::fieldTooltips()
 void TestForm3::clickRestartsTheHistory()
 {
     Page page;
-    page.form->HistoryPosition[1] = 4;
+    page.form->page().HistoryPosition[3][1] = 4;
     QTest::mouseClick(page.form->field(1), Qt::LeftButton);
-    QCOMPARE(page.form->HistoryPosition[1], 1);
+    QCOMPARE(page.form->page().HistoryPosition[3][1], 1);
     QCOMPARE(page.progressCaption, u"経過 0"_s);
     QCOMPARE(page.form->editor().currentField(), 1);
 }

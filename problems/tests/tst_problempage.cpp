@@ -23,8 +23,14 @@ public:
     void setMarkVisible(int field, bool visible) override { marks[field] = visible; }
     void setPageWidthTwips(int width) override { pageWidth = width; }
     void showAllCorrectNotice() override { ++notices; }
+    void setProgressCaption(const QString &caption) override { progressCaption = caption; }
+    void setProgressHighlighted(bool on) override { progressHighlights << on; }
+    void clearFieldCanvas(int field) override { clearedCanvases << field; }
 
     std::array<bool, kFieldCount> marks{};
+    QString progressCaption;
+    QList<bool> progressHighlights;
+    QList<int> clearedCanvases;
     int focused = -1;
     int pageWidth = 0;
     int notices = 0;
@@ -145,6 +151,12 @@ private Q_SLOTS:
     void restoreStartsAtFirstUnfinishedField();
     void attemptCountsReadWithBlanksOrCommas();
     void failedWriteKeepsPreviousFiles();
+    void historyWalksThroughTheAttempts();
+    void historyFirstPressAfterStart();
+    void historyFindsAttemptsInTheStore();
+    void resetAnsweredNo();
+    void resetAnsweredYes();
+    void resetThatCannotBeStoredChangesNothing();
 };
 
 void TestProblemPage::workingCopyWinsUntilRemoved()
@@ -381,6 +393,172 @@ void TestProblemPage::failedWriteKeepsPreviousFiles()
     QCOMPARE(bytesOf(c.answerFile(u"YKNo_252.dat"_s)), counts);
     const QStringList left = QDir(c.state.UserDataRoot + u"/kaitou"_s).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(QSet<QString>(left.begin(), left.end()), (QSet<QString>{u"YKNo_252.dat"_s, u"Yk252_3_0_1.dat"_s}));
+}
+
+void TestProblemPage::historyWalksThroughTheAttempts()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.page.StartHistory();
+    c.commit(0, {u"7"_s});
+    c.commit(0, k540);
+    c.commit(0, {u"5"_s, u"4"_s});
+    c.editor.SelectAnswerField(0);
+    c.page.RestartHistory(0);
+    QCOMPARE(c.view.progressCaption, u"経過 0"_s);
+
+    const struct
+    {
+        QString caption;
+        QString first;
+        bool mark;
+    } steps[] = {{u"経過 1"_s, u"7"_s, false}, {u"経過 2"_s, u"5"_s, true}, {u"経過 3"_s, u"5"_s, false}};
+    for (const auto &step : steps) {
+        c.page.ShowNextAttempt();
+        QCOMPARE(c.view.progressCaption, step.caption);
+        QCOMPARE(c.editor.writtenCells(0)[0].Text, step.first);
+        QCOMPARE(c.view.marks[0], step.mark);
+    }
+    QCOMPARE(c.editor.writtenCells(0).size(), std::size_t(2));
+    // Past the last attempt: the caption, the answer and the mark stay.
+    c.page.ShowNextAttempt();
+    QCOMPARE(c.view.progressCaption, u"経過 3"_s);
+    QCOMPARE(c.editor.writtenCells(0).size(), std::size_t(2));
+    QVERIFY(!c.view.marks[0]);
+    QCOMPARE(c.page.HistoryPosition[3][0], 5);
+    // The button lit and put out around every press; nothing written.
+    QCOMPARE(c.view.progressHighlights.size(), 8);
+    QVERIFY(c.view.progressHighlights[0] && !c.view.progressHighlights[7]);
+    QCOMPARE(c.page.AttemptCount[3][0], 3);
+    QVERIFY(!QFile::exists(c.answerFile(u"Yk252_3_0_4.dat"_s)));
+    QCOMPARE(c.view.focused, 0);
+}
+
+void TestProblemPage::historyFirstPressAfterStart()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    writeBytes(c.state.LearnerRoot + u"/kaitou/Yk252_3_0_1.dat"_s, "5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n");
+    writeBytes(c.state.LearnerRoot + u"/kaitou/Yk252_3_1_1.dat"_s, "b,futuu,False\r\n");
+    writeBytes(c.state.LearnerRoot + u"/kaitou/Yk252_3_1_2.dat"_s, "x,futuu,False\r\n");
+    writeBytes(c.state.LearnerRoot + u"/kaitou/YKNo_252.dat"_s, "3 0 1\r\n3 1 2\r\n");
+    c.page.ReadAttemptCounts();
+    c.page.StartHistory();
+    QVERIFY(c.open());
+    // Field 1's latest attempt is wrong, so the page opens there.
+    QCOMPARE(c.editor.currentField(), 1);
+    c.page.ShowNextAttempt();
+    QCOMPARE(c.view.progressCaption, u"経過 1"_s);
+    QCOMPARE(c.editor.writtenCells(1)[0].Text, u"b"_s);
+    QVERIFY(c.view.marks[1]);
+}
+
+void TestProblemPage::historyFindsAttemptsInTheStore()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.page.StartHistory();
+    // Attempt 1 in the store, attempt 2 missing everywhere, attempt 3 here.
+    writeBytes(c.state.LearnerRoot + u"/kaitou/Yk252_3_2_1.dat"_s, "1,futuu,False\r\n8,futuu,False\r\n0,futuu,False\r\n");
+    writeBytes(c.answerFile(u"Yk252_3_2_3.dat"_s), "9,futuu,False\r\n");
+    c.page.AttemptCount[3][2] = 3;
+    c.editor.SelectAnswerField(2);
+    c.page.ShowNextAttempt();
+    QCOMPARE(c.editor.writtenCells(2).size(), std::size_t(3));
+    QVERIFY(c.view.marks[2]);
+    c.page.ShowNextAttempt();
+    QCOMPARE(c.view.progressCaption, u"経過 2"_s);
+    QCOMPARE(c.editor.writtenCells(2).size(), std::size_t(3));
+    QVERIFY(c.view.marks[2]);
+    c.page.ShowNextAttempt();
+    QCOMPARE(c.editor.writtenCells(2)[0].Text, u"9"_s);
+    QVERIFY(!c.view.marks[2]);
+}
+
+void TestProblemPage::resetAnsweredNo()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.page.StartHistory();
+    c.commit(0, k540);
+    c.commit(1, {u"x"_s});
+    c.page.ShowNextAttempt();
+    const QByteArray record = bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s);
+    c.host.dialogsFake.script(DialogAnswer::No);
+    c.page.ResetPage();
+    QCOMPARE(c.host.dialogsFake.lastText(),
+             u"今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"_s);
+    QCOMPARE(c.host.dialogsFake.shown().last().icon, DialogIcon::Warning);
+    QCOMPARE(c.host.dialogsFake.shown().last().buttons, DialogButtons::YesNo);
+    QCOMPARE(c.page.AttemptCount[3][0], 1);
+    QCOMPARE(c.page.AttemptCount[3][1], 1);
+    QCOMPARE(c.page.HistoryPosition[3][2], 2);
+    QVERIFY(c.view.marks[0] && !c.view.marks[1]);
+    QCOMPARE(c.editor.writtenCells(0).size(), std::size_t(3));
+    QVERIFY(c.page.Records[3][0].Solved);
+    QCOMPARE(bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s), record);
+}
+
+void TestProblemPage::resetAnsweredYes()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, k540);
+    c.commit(0, k540);
+    c.commit(1, {u"a"_s, u"b"_s});
+    // A hole waits in field 2 when the page is reset.
+    c.editor.SelectAnswerField(2);
+    c.type({u"1"_s});
+    c.editor.HolePending = true;
+    c.host.dialogsFake.script(DialogAnswer::Yes);
+    c.page.ResetPage();
+
+    for (int f = 0; f < 3; ++f) {
+        QCOMPARE(c.page.AttemptCount[3][f], 0);
+        QVERIFY(c.editor.writtenCells(f).empty());
+        QVERIFY(!c.view.marks[f]);
+        QVERIFY(!c.page.Records[3][f].Solved && !c.page.Records[3][f].Answered);
+        QCOMPARE(c.editor.Fields[3][f].Cells[0].Text, QString());
+    }
+    QCOMPARE(c.view.clearedCanvases, (QList<int>{0, 1, 2}));
+    QCOMPARE(c.editor.currentField(), 0);
+    QCOMPARE(c.view.focused, 0);
+    QVERIFY(!c.editor.HolePending);
+    QVERIFY(!c.page.DataLoadFailed);
+    // The working record says so at once; Spare keeps its value.
+    QCOMPARE(bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s),
+             QByteArray("Q1,0,0,0,1,False,False,False\r\nQ2,0,0,0,2,False,False,False\r\nQ3,0,0,0,1,False,False,True\r\n"));
+    // The old attempts stay on disk; the next commit numbers from 1 again.
+    QVERIFY(QFile::exists(c.answerFile(u"Yk252_3_0_2.dat"_s)));
+    c.type({u"7"_s});
+    c.page.CommitAnswer();
+    QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_0_1.dat"_s)), QByteArray("7,futuu,False\r\n"));
+    QCOMPARE(c.page.AttemptCount[3][0], 1);
+    QVERIFY(c.host.dialogsFake.texts().filter(QString::fromUtf16(kHoleFillFirstText)).isEmpty());
+}
+
+void TestProblemPage::resetThatCannotBeStoredChangesNothing()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, k540);
+    const QByteArray record = bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s);
+    c.host.dialogsFake.script(DialogAnswer::Yes);
+    {
+        FileSizeLimit full(8);
+        c.page.ResetPage();
+    }
+    QCOMPARE(c.host.dialogsFake.lastText(), QString::fromUtf16(kResetNotSavedText));
+    QCOMPARE(c.page.AttemptCount[3][0], 1);
+    QVERIFY(c.view.marks[0]);
+    QVERIFY(c.page.Records[3][0].Solved);
+    QCOMPARE(c.editor.writtenCells(0).size(), std::size_t(3));
+    QCOMPARE(bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s), record);
 }
 
 QTEST_GUILESS_MAIN(TestProblemPage)

@@ -1,0 +1,327 @@
+#include "problems/learnerwork.h"
+
+#include "base/atomicfile.h"
+#include "shell/storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tesmal {
+
+namespace {
+
+// Every working file of a learner is a few kilobytes; this leaves room for a
+// thousand attempts' worth in one file and still bounds what a damaged one costs.
+constexpr qint64 kMaxWorkingFileBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxOwnerFileBytes = 4096;
+
+const QString kDatPattern = u"*.dat"_s;
+const QString kRecordPrefix = u"DK252_"_s;
+const QString kAnswerPrefix = u"Yk252_"_s;
+const QString kCountFile = u"YKNo_252.dat"_s;
+
+bool isPlainFile(const QFileInfo &info)
+{
+    return info.isFile() && !info.isSymLink() && !info.fileName().startsWith(u'.');
+}
+
+bool isPlainFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+std::optional<QByteArray> readBounded(const QString &path, qint64 limit)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() > limit)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// The plain "*.dat" files of a folder, in the order the folder lists them.
+QStringList datFiles(const QString &folder)
+{
+    if (folder.isEmpty() || !isPlainFolder(folder))
+        return {};
+    QStringList files;
+    const QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList({kDatPattern}, QDir::Files | QDir::NoSymLinks, QDir::Unsorted)) {
+        if (isPlainFile(info))
+            files << info.filePath();
+    }
+    return files;
+}
+
+bool isLearnerStoreOnHardDisk(const QString &mode)
+{
+    return mode == u"YN" || mode == u"NN";
+}
+
+// Moves a file into `folder` (made when missing), replacing a file of its name.
+bool moveInto(const QString &file, const QString &folder)
+{
+    if (!QDir().mkpath(folder) || !isPlainFolder(folder))
+        return false;
+    const QString target = joinPath(folder, QFileInfo(file).fileName());
+    if (QFileInfo(target).isDir())
+        return false;
+    QFile::remove(target);
+    return QFile::rename(file, target);
+}
+
+} // namespace
+
+bool copyVerified(const QString &from, const QString &toFolder)
+{
+    if (toFolder.isEmpty() || !isPlainFolder(toFolder))
+        return false;
+    const std::optional<QByteArray> bytes = readBounded(from, kMaxWorkingFileBytes);
+    if (!bytes)
+        return false;
+    const QString target = joinPath(toFolder, QFileInfo(from).fileName());
+    if (!writeFileAtomically(target, *bytes))
+        return false;
+    const std::optional<QByteArray> back = readBounded(target, kMaxWorkingFileBytes);
+    return back && *back == *bytes;
+}
+
+bool isArchiveOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    return isPlainFile(info) && info.permissions().testFlag(QFileDevice::WriteOwner);
+}
+
+LearnerWork::LearnerWork(const StorageState &state) : state_(state)
+{
+}
+
+QString LearnerWork::ownerFileName()
+{
+    return u"QelLearner.txt"_s;
+}
+
+QString LearnerWork::holdingFolderName()
+{
+    return u"QELKeep"_s;
+}
+
+QString LearnerWork::workFolder() const
+{
+    return state_.UserDataRoot.isEmpty() ? QString() : joinPath(state_.UserDataRoot, QString::fromUtf16(kWorkFolderName));
+}
+
+QString LearnerWork::answerFolder() const
+{
+    return state_.UserDataRoot.isEmpty() ? QString()
+                                         : joinPath(state_.UserDataRoot, QString::fromUtf16(kAnswerFolderName));
+}
+
+QString LearnerWork::workingCountFile() const
+{
+    const QString path = joinPath(answerFolder(), kCountFile);
+    return !answerFolder().isEmpty() && isPlainFile(QFileInfo(path)) ? path : QString();
+}
+
+SaveReport LearnerWork::SaveLearnerWork(SaveProgress *progress)
+{
+    SaveReport report;
+    const QStringList records = datFiles(workFolder());
+    const QStringList answers = datFiles(answerFolder());
+    int archived = 0;
+    for (const QString &file : records)
+        archived += isArchiveOnly(file) ? 1 : 0;
+    report.total = archived + static_cast<int>(answers.size());
+    if (report.total == 0)
+        return report;
+
+    if (progress)
+        progress->begin();
+    const QString dataTarget =
+        state_.LearnerRoot.isEmpty() ? QString() : joinPath(state_.LearnerRoot, QString::fromUtf16(kDataFolderName));
+    const QString answerTarget =
+        state_.LearnerRoot.isEmpty() ? QString() : joinPath(state_.LearnerRoot, QString::fromUtf16(kAnswerFolderName));
+    int done = 0;
+    for (const QString &file : records) {
+        if (isArchiveOnly(file)) {
+            (copyVerified(file, dataTarget) ? report.saved : report.failed) << file;
+            ++done;
+        }
+        if (progress)
+            progress->step(done * 100 / report.total);
+    }
+    for (const QString &file : answers) {
+        (copyVerified(file, answerTarget) ? report.saved : report.failed) << file;
+        if (progress)
+            progress->step((done + 1) * 100 / report.total);
+        ++done;
+    }
+    if (progress)
+        progress->end();
+    return report;
+}
+
+void LearnerWork::removeSaved(const SaveReport &report) const
+{
+    const QString work = workFolder();
+    for (const QString &file : report.saved) {
+        const QFileInfo info(file);
+        if (info.path() == work && !info.fileName().startsWith(kRecordPrefix))
+            continue;
+        QFile::remove(file);
+    }
+}
+
+QStringList LearnerWork::peskarFiles(const QString &folder, bool records) const
+{
+    QStringList files;
+    for (const QString &file : datFiles(folder)) {
+        const QString name = QFileInfo(file).fileName();
+        const bool ours = records ? name.startsWith(kRecordPrefix)
+                                  : (name.startsWith(kAnswerPrefix) || name == kCountFile);
+        if (ours)
+            files << file;
+    }
+    return files;
+}
+
+QStringList LearnerWork::workLeft() const
+{
+    return peskarFiles(workFolder(), true) + datFiles(answerFolder());
+}
+
+std::optional<QString> LearnerWork::workingOwner() const
+{
+    if (state_.UserDataRoot.isEmpty())
+        return std::nullopt;
+    const auto bytes = readBounded(joinPath(state_.UserDataRoot, ownerFileName()), kMaxOwnerFileBytes);
+    if (!bytes)
+        return std::nullopt;
+    QString owner = QString::fromUtf8(*bytes);
+    while (owner.endsWith(u'\n') || owner.endsWith(u'\r'))
+        owner.chop(1);
+    if (!isUsableLearnerNumber(owner))
+        return std::nullopt;
+    return owner;
+}
+
+bool LearnerWork::claimWorkingFolders() const
+{
+    if (state_.UserDataRoot.isEmpty() || state_.LearnerNumber.isEmpty())
+        return false;
+    return writeFileAtomically(joinPath(state_.UserDataRoot, ownerFileName()), state_.LearnerNumber.toUtf8() + '\n');
+}
+
+std::optional<LearnerWork::Store> LearnerWork::storeOf(const QString &learner) const
+{
+    QString root;
+    if (learner == state_.LearnerNumber)
+        root = state_.LearnerRoot;
+    else if (isLearnerStoreOnHardDisk(state_.MediaMode) && isUsableLearnerNumber(learner)
+             && !state_.UserDataRoot.isEmpty())
+        root = joinPath(state_.UserDataRoot, u"d"_s + learner);
+    // Another learner's floppy is not in the drive: there is no store to reach.
+    if (root.isEmpty() || !isPlainFolder(root))
+        return std::nullopt;
+    Store store{joinPath(root, QString::fromUtf16(kDataFolderName)), joinPath(root, QString::fromUtf16(kAnswerFolderName))};
+    if (!isPlainFolder(store.data) || !isPlainFolder(store.answers))
+        return std::nullopt;
+    return store;
+}
+
+QString LearnerWork::holdingFolder(const QString &learner) const
+{
+    if (state_.UserDataRoot.isEmpty() || !isUsableLearnerNumber(learner))
+        return {};
+    return joinPath(joinPath(state_.UserDataRoot, holdingFolderName()), u"d"_s + learner);
+}
+
+QStringList LearnerWork::bringIntoStore(const QStringList &files, const Store &store, bool records, int &stored) const
+{
+    QStringList left;
+    for (const QString &file : files) {
+        // A record made read-only is not copied, as at quit.
+        if (records && !isArchiveOnly(file)) {
+            left << file;
+            continue;
+        }
+        if (copyVerified(file, records ? store.data : store.answers) && QFile::remove(file))
+            ++stored;
+        else
+            left << file;
+    }
+    return left;
+}
+
+RecoveryReport LearnerWork::recoverEarlierWork() const
+{
+    RecoveryReport report;
+    const QString learner = state_.LearnerNumber;
+    if (state_.UserDataRoot.isEmpty() || learner.isEmpty())
+        return report;
+    const QString workName = QString::fromUtf16(kWorkFolderName);
+    const QString answerName = QString::fromUtf16(kAnswerFolderName);
+    const QStringList records = peskarFiles(workFolder(), true);
+    const QStringList answers = peskarFiles(answerFolder(), false);
+    const std::optional<QString> owner = workingOwner();
+    const std::optional<Store> ownStore = storeOf(learner);
+
+    if (owner && *owner != learner) {
+        // Another learner's run ended without saving: to that learner's store,
+        // or aside where only that learner's start looks.
+        const std::optional<Store> store = storeOf(*owner);
+        const QStringList leftRecords = store ? bringIntoStore(records, *store, true, report.stored) : records;
+        const QStringList leftAnswers = store ? bringIntoStore(answers, *store, false, report.stored) : answers;
+        const QString hold = holdingFolder(*owner);
+        for (const QString &file : leftRecords)
+            report.heldForOthers += !hold.isEmpty() && moveInto(file, joinPath(hold, workName)) ? 1 : 0;
+        for (const QString &file : leftAnswers)
+            report.heldForOthers += !hold.isEmpty() && moveInto(file, joinPath(hold, answerName)) ? 1 : 0;
+    }
+
+    // This learner's work set aside by another learner's start: older than
+    // anything in the working folders, so it goes first.
+    const QString hold = holdingFolder(learner);
+    QStringList heldLeft[2];
+    if (!hold.isEmpty() && isPlainFolder(hold)) {
+        const QStringList heldRecords = peskarFiles(joinPath(hold, workName), true);
+        const QStringList heldAnswers = peskarFiles(joinPath(hold, answerName), false);
+        heldLeft[0] = ownStore ? bringIntoStore(heldRecords, *ownStore, true, report.stored) : heldRecords;
+        heldLeft[1] = ownStore ? bringIntoStore(heldAnswers, *ownStore, false, report.stored) : heldAnswers;
+    }
+
+    // This learner's own unsaved work (or work nobody recorded as theirs).
+    if (!owner || *owner == learner) {
+        const QStringList leftRecords = ownStore ? bringIntoStore(records, *ownStore, true, report.stored) : records;
+        const QStringList leftAnswers = ownStore ? bringIntoStore(answers, *ownStore, false, report.stored) : answers;
+        report.keptInPlace += static_cast<int>(leftRecords.size() + leftAnswers.size());
+    }
+
+    // What could not reach the store works from the working folders again;
+    // a newer file of the same name there wins, and the older one stays aside.
+    const QString targets[2] = {workFolder(), answerFolder()};
+    for (int i = 0; i < 2; ++i) {
+        for (const QString &file : heldLeft[i]) {
+            const QString target = joinPath(targets[i], QFileInfo(file).fileName());
+            if (!QFileInfo::exists(target) && moveInto(file, targets[i]))
+                ++report.keptInPlace;
+        }
+    }
+    if (!hold.isEmpty()) {
+        QDir().rmdir(joinPath(hold, workName));
+        QDir().rmdir(joinPath(hold, answerName));
+        QDir().rmdir(hold);
+    }
+    return report;
+}
+
+} // namespace tesmal

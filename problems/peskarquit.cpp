@@ -1,0 +1,90 @@
+#include "problems/peskarquit.h"
+
+#include "base/dialogs.h"
+#include "problems/learnerwork.h"
+#include "problems/problempage.h"
+#include "shell/shutdown.h"
+#include "shell/storage.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tesmal {
+
+namespace {
+
+constexpr int kMaxSearches = 3;
+const QString kDataDiskLabel = u"QEL"_s;
+
+QString lines(const char16_t *first, const char16_t *second)
+{
+    return QString::fromUtf16(first) + u"\r\n"_s + QString::fromUtf16(second);
+}
+
+} // namespace
+
+PeskarQuit::PeskarQuit(Parts parts) : parts_(std::move(parts))
+{
+}
+
+bool PeskarQuit::finish(QuitOutcome outcome, bool close)
+{
+    outcome_ = outcome;
+    if (parts_.highlightQuitButton)
+        parts_.highlightQuitButton(false);
+    return close;
+}
+
+bool PeskarQuit::closeRequest()
+{
+    if (parts_.highlightQuitButton)
+        parts_.highlightQuitButton(true);
+    if (parts_.page.DataLoadFailed)
+        return finish(QuitOutcome::DataLoadFailed, true);
+    if (!parts_.dialogs.askYesNo(QString::fromUtf16(kPeskarQuitQuestion), DialogIcon::Question))
+        return finish(QuitOutcome::Refused, false);
+
+    const StorageState &state = parts_.storage.state();
+    LearnerWork work(state);
+    // The exit variant creates no folder: without one there is nothing to save.
+    const bool answerFolderThere = QFileInfo(work.answerFolder()).isDir();
+    const bool countsWritten = parts_.page.WriteAttemptCounts(false) || !answerFolderThere;
+
+    bool found = false;
+    for (int search = 1; !found; ++search) {
+        const StepResult scan = parts_.storage.RescanMedia();
+        // The installation is broken: its message has been shown and the
+        // program ends at once. The work stays for the next start.
+        if (scan == StepResult::EndProgram)
+            return finish(QuitOutcome::EndedAtOnce, true);
+        if (scan == StepResult::Done && state.DataDiskLabel == kDataDiskLabel) {
+            found = true;
+            break;
+        }
+        if (!parts_.dialogs.askRetry(QString::fromUtf16(kWrongFloppyText)))
+            return finish(QuitOutcome::Refused, false);
+        if (search == kMaxSearches)
+            break;
+    }
+
+    if (!found) {
+        // Nothing is copied, and so nothing is removed.
+        const bool kept = !work.workLeft().isEmpty();
+        parts_.dialogs.message(kept ? lines(kSaveFailedText, kWorkKeptText) : QString::fromUtf16(kSaveFailedText));
+        return finish(QuitOutcome::StoreNotFound, true);
+    }
+
+    SaveProgress *progress = nullptr;
+    if (parts_.progressWindow)
+        progress = parts_.progressWindow();
+    const SaveReport report = work.SaveLearnerWork(progress);
+    work.removeSaved(report);
+    if (!work.workLeft().isEmpty() || !countsWritten) {
+        parts_.dialogs.message(lines(kSaveIncompleteText, kWorkKeptText), DialogIcon::Exclamation);
+        return finish(QuitOutcome::PartlyKept, true);
+    }
+    return finish(QuitOutcome::Saved, true);
+}
+
+} // namespace tesmal

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+namespace tesmal {
+
+class Dialogs;
+class ProblemPage;
+class SaveProgress;
+class Storage;
+
+// Our own words after the documented ones, when work could not be copied:
+// where it is, and how it comes back.
+inline constexpr char16_t kWorkKeptText[] =
+    u"解答はこのコンピューターに残してあります。次に同じ番号で始めると、元に戻ります。";
+inline constexpr char16_t kSaveIncompleteText[] = u"解答の一部を保存できませんでした。";
+inline constexpr char16_t kSaveFailedText[] = u"データの保存ができませんでした。終了します。";
+
+// How a quit went, for the caller and for tests.
+enum class QuitOutcome {
+    Refused,        // No, or Cancel at the floppy question: the program runs on
+    DataLoadFailed, // nothing asked, nothing saved
+    Saved,          // every working file copied, verified and removed
+    PartlyKept,     // some work stayed on this computer; the learner was told
+    StoreNotFound,  // the third search found no floppy; the work stayed
+    EndedAtOnce,    // the media configuration vanished: its message, no save
+};
+
+// Peskar's close request: the question, the counts, the search for the
+// learner's store, the copy with its progress window, and the removal of
+// what was copied. A working file goes only once its copy reads back equal.
+class PeskarQuit
+{
+public:
+    struct Parts
+    {
+        Storage &storage;
+        Dialogs &dialogs;
+        ProblemPage &page;
+        // The quit button's colour while the request runs.
+        std::function<void(bool)> highlightQuitButton;
+        // The progress window; shown only when there is something to copy.
+        std::function<SaveProgress *()> progressWindow;
+    };
+
+    explicit PeskarQuit(Parts parts);
+
+    // True lets the main window close.
+    bool closeRequest();
+    QuitOutcome lastOutcome() const { return outcome_; }
+
+private:
+    bool finish(QuitOutcome outcome, bool close);
+
+    Parts parts_;
+    QuitOutcome outcome_ = QuitOutcome::Refused;
+};
+
+} // namespace tesmal
