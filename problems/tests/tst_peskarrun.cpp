@@ -1,0 +1,340 @@
+// Whole runs of Peskar through its real start, windows and quit: a learner's
+// journey, runs that end without quitting, and the quit's own windows.
+#include "base/scripteddialogs.h"
+#include "problems/form3.h"
+#include "problems/frmdatalsave.h"
+#include "problems/frmmsg.h"
+#include "problems/peskarsession.h"
+#include "shell/fakevolumes.h"
+#include "shell/frmusname.h"
+#include "shell/mdiform1.h"
+#include "shell/startup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tesmal;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &folder, const QString &pattern = u"*"_s)
+{
+    QStringList names = QDir(folder).entryList({pattern}, QDir::Files);
+    names.sort();
+    return names;
+}
+
+// Answers whatever modal window comes up: the learner-number window gets
+// the number and OK, the all-correct notice is counted and closed.
+class ModalAnswers
+{
+public:
+    explicit ModalAnswers(QString number) : number_(std::move(number))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *window = qobject_cast<frmUsName *>(modal)) {
+                auto *text = window->findChild<QLineEdit *>(u"Text1"_s);
+                text->setText(number_);
+                QTest::keyClick(text, Qt::Key_Return);
+            } else if (auto *notice = qobject_cast<frmMsg *>(modal)) {
+                ++notices;
+                noticeTexts << notice->findChild<QLabel *>(u"Label7"_s)->text();
+                notice->Command1()->click();
+            }
+        });
+        poll_.start(5);
+    }
+    int notices = 0;
+    QStringList noticeTexts;
+
+private:
+    QString number_;
+    QTimer poll_;
+};
+
+// An installed copy of the bundled course and one user's documents folder.
+struct Computer
+{
+    Computer()
+    {
+        copyTree(QStringLiteral(TESMAL_SOURCE_DIR "/content"), program);
+        QFile::remove(program + u"/CMakeLists.txt"_s);
+        QDir().mkpath(dir.filePath(u"runtime"_s));
+        QDir().mkpath(documents);
+    }
+    QString userData(const QString &sub = {}) const
+    {
+        return documents + u"/QelSoft2"_s + (sub.isEmpty() ? QString() : u'/' + sub);
+    }
+
+    QTemporaryDir dir;
+    QString program = dir.filePath(u"program"_s);
+    QString documents = dir.filePath(u"documents"_s);
+    ScriptedDialogs dialogs;
+    FakeVolumes volumes;
+};
+
+// One start of Peskar as the learner `number`, up to the problem page.
+struct Start
+{
+    Start(Computer &computer, const QString &number)
+        : answers(number),
+          run({Program::Peskar, computer.program, computer.dir.filePath(u"runtime"_s), &computer.dialogs,
+               &computer.volumes, [&computer] { return computer.documents; }}),
+          session(run)
+    {
+        started = run.Main() == StartupOutcome::Running;
+        QTRY_VERIFY_WITH_TIMEOUT(run.mainWindow() && session.form() && session.form()->isVisible(), 5000);
+    }
+
+    Form3 &form() { return *session.form(); }
+    bool mark(int field) { return form().mark(field)->isVisibleTo(&form()); }
+    QPushButton *button(const char *name) { return run.mainWindow()->findChild<QPushButton *>(QLatin1StringView(name)); }
+    QString answer(int field)
+    {
+        QString text;
+        for (const auto &cell : form().editor().writtenCells(field))
+            text += cell.Text;
+        return text;
+    }
+    // The learner clicks the field, empties it with Backspace and writes.
+    void write(int field, const QString &text)
+    {
+        QWidget *canvas = form().field(field);
+        QTest::mouseClick(canvas, Qt::LeftButton);
+        while (!form().editor().writtenCells(field).empty())
+            QTest::keyClick(canvas, Qt::Key_Backspace);
+        for (QChar ch : text) {
+            if (ch == u'∠') {
+                // The angle has a key button only.
+                form().editor().PendingSymbol = QString(ch);
+                form().editor().InsertSymbol();
+            } else {
+                QTest::keyClick(canvas, ch.toLatin1());
+            }
+        }
+        QTest::keyClick(canvas, Qt::Key_Return);
+    }
+    void quit(Computer &computer)
+    {
+        computer.dialogs.script(DialogAnswer::Yes);
+        button("Command6")->click();
+        QVERIFY(!run.mainWindow()->isVisible());
+    }
+
+    ModalAnswers answers;
+    ProgramRun run;
+    PeskarSession session;
+    bool started = false;
+};
+
+const QString kRight[] = {u"540"_s, u"∠A+∠B+∠D+∠E+∠F"_s, u"180"_s};
+
+} // namespace
+
+class TestPeskarRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void learnersJourney();
+    void killedRunIsRecoveredForTheSameLearner();
+    void killedRunIsRecoveredForItsOwnerNotTheNext();
+    void progressWindow();
+    void noticeWindow();
+};
+
+void TestPeskarRun::learnersJourney()
+{
+    Computer computer;
+    {
+        Start start(computer, u"21"_s);
+        QVERIFY(start.started);
+        QCOMPARE(start.button("Command5")->text(), u"経過"_s);
+        QCOMPARE(start.button("Command5")->toolTip(), u"今までの解答の経過を表示します。"_s);
+
+        start.write(0, u"720"_s);
+        QVERIFY(!start.mark(0));
+        start.write(0, kRight[0]);
+        start.write(1, kRight[1]);
+        QCOMPARE(start.answers.notices, 0);
+        start.write(2, kRight[2]);
+        QCOMPARE(start.answers.notices, 1);
+        QCOMPARE(start.answers.noticeTexts, (QStringList{u"全問正解です！ おめでとう。"_s}));
+        for (int f = 0; f < 3; ++f)
+            QVERIFY(start.mark(f));
+
+        // Back through field 0: the wrong attempt, the right one, then nothing more.
+        QTest::mouseClick(start.form().field(0), Qt::LeftButton);
+        QCOMPARE(start.button("Command5")->text(), u"経過 0"_s);
+        start.button("Command5")->click();
+        QCOMPARE(start.button("Command5")->text(), u"経過 1"_s);
+        QCOMPARE(start.answer(0), u"720"_s);
+        QVERIFY(!start.mark(0));
+        start.run.mainWindow()->findChild<QAction *>(u"keika_1"_s)->trigger();
+        QCOMPARE(start.button("Command5")->text(), u"経過 2"_s);
+        QCOMPARE(start.answer(0), u"540"_s);
+        QVERIFY(start.mark(0));
+        start.button("Command5")->click();
+        QCOMPARE(start.button("Command5")->text(), u"経過 2"_s);
+        QCOMPARE(start.answer(0), u"540"_s);
+
+        start.quit(computer);
+        QCOMPARE(computer.dialogs.texts(), QStringList{u"「問題」を終了してもよろしいですか？"_s});
+    }
+    // Everything went to the learner's store and nothing stayed behind.
+    QCOMPARE(filesIn(computer.userData(u"d21/kaitou"_s)),
+             (QStringList{u"YKNo_252.dat"_s, u"Yk252_3_0_1.dat"_s, u"Yk252_3_0_2.dat"_s, u"Yk252_3_1_1.dat"_s,
+                          u"Yk252_3_2_1.dat"_s}));
+    QVERIFY(filesIn(computer.userData(u"kaitou"_s), u"*.dat"_s).isEmpty());
+    QVERIFY(filesIn(computer.userData(u"QELTemp"_s), u"*.dat"_s).isEmpty());
+    QVERIFY(QFile::exists(computer.userData(u"d21/data/DK252_3.dat"_s)));
+
+    computer.dialogs.clear();
+    {
+        Start again(computer, u"21"_s);
+        for (int f = 0; f < 3; ++f) {
+            QCOMPARE(again.answer(f), kRight[f]);
+            QVERIFY(again.mark(f));
+        }
+        QCOMPARE(again.form().page().AttemptCount[3][0], 2);
+        QCOMPARE(again.form().page().AttemptCount[3][1], 1);
+        // All three right: the page's own check shows the notice once, about two seconds in.
+        QCOMPARE(again.answers.notices, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(again.answers.notices, 1, 4000);
+        again.quit(computer);
+    }
+    computer.dialogs.clear();
+    {
+        Start other(computer, u"22"_s);
+        for (int f = 0; f < 3; ++f) {
+            QVERIFY(other.answer(f).isEmpty());
+            QVERIFY(!other.mark(f));
+            QCOMPARE(other.form().page().AttemptCount[3][f], 0);
+        }
+        QTest::qWait(2500);
+        QCOMPARE(other.answers.notices, 0);
+        other.quit(computer);
+    }
+    // Only the counts, all zero, for a learner who wrote nothing.
+    QCOMPARE(filesIn(computer.userData(u"d22/kaitou"_s)), QStringList{u"YKNo_252.dat"_s});
+    QCOMPARE(bytesOf(computer.userData(u"d22/kaitou/YKNo_252.dat"_s)),
+             QByteArray("1 0 0\r\n2 0 0\r\n3 0 0\r\n3 1 0\r\n3 2 0\r\n4 0 0\r\n5 0 0\r\n6 0 0\r\n"));
+}
+
+void TestPeskarRun::killedRunIsRecoveredForTheSameLearner()
+{
+    Computer computer;
+    QByteArray first;
+    {
+        Start start(computer, u"31"_s);
+        start.write(0, u"720"_s);
+        first = bytesOf(computer.userData(u"kaitou/Yk252_3_0_1.dat"_s));
+        QVERIFY(!first.isEmpty());
+        // Killed: the run ends here without its close request.
+    }
+    {
+        Start again(computer, u"31"_s);
+        QCOMPARE(again.form().page().AttemptCount[3][0], 1);
+        QCOMPARE(again.answer(0), u"720"_s);
+        again.write(0, kRight[0]);
+        QCOMPARE(bytesOf(computer.userData(u"kaitou/Yk252_3_0_2.dat"_s)),
+                 QByteArray("5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n"));
+        QCOMPARE(bytesOf(computer.userData(u"d31/kaitou/Yk252_3_0_1.dat"_s)), first);
+        QVERIFY(!QFile::exists(computer.userData(u"kaitou/Yk252_3_0_1.dat"_s)));
+        again.quit(computer);
+    }
+    QCOMPARE(bytesOf(computer.userData(u"d31/kaitou/Yk252_3_0_1.dat"_s)), first);
+    QVERIFY(QFile::exists(computer.userData(u"d31/kaitou/Yk252_3_0_2.dat"_s)));
+}
+
+void TestPeskarRun::killedRunIsRecoveredForItsOwnerNotTheNext()
+{
+    Computer computer;
+    {
+        Start start(computer, u"41"_s);
+        start.write(0, kRight[0]);
+        start.write(1, u"∠A"_s);
+    }
+    {
+        Start other(computer, u"42"_s);
+        // The first learner's work is in that learner's store before anything is counted.
+        QCOMPARE(filesIn(computer.userData(u"d41/kaitou"_s)),
+                 (QStringList{u"YKNo_252.dat"_s, u"Yk252_3_0_1.dat"_s, u"Yk252_3_1_1.dat"_s}));
+        QVERIFY(QFile::exists(computer.userData(u"d41/data/DK252_3.dat"_s)));
+        for (int f = 0; f < 3; ++f) {
+            QVERIFY(other.answer(f).isEmpty());
+            QVERIFY(!other.mark(f));
+            QCOMPARE(other.form().page().AttemptCount[3][f], 0);
+        }
+        other.write(0, u"1"_s);
+        other.quit(computer);
+    }
+    QCOMPARE(filesIn(computer.userData(u"d42/kaitou"_s)), (QStringList{u"YKNo_252.dat"_s, u"Yk252_3_0_1.dat"_s}));
+    QCOMPARE(bytesOf(computer.userData(u"d41/kaitou/Yk252_3_0_1.dat"_s)),
+             QByteArray("5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n"));
+    {
+        Start back(computer, u"41"_s);
+        QCOMPARE(back.answer(0), kRight[0]);
+        QVERIFY(back.mark(0));
+        QCOMPARE(back.answer(1), u"∠A"_s);
+        back.quit(computer);
+    }
+}
+
+void TestPeskarRun::progressWindow()
+{
+    frmDataLSave window;
+    QCOMPARE(window.windowTitle(), u" Tesmal"_s);
+    window.begin();
+    QVERIFY(window.isVisible());
+    window.step(33);
+    QCOMPARE(window.Label1()->text(), u"33 %"_s);
+    QCOMPARE(window.Picture1()->filled(), 33);
+    const QImage shot = window.Picture1()->grab().toImage();
+    const int edge = shot.width() * 33 / 100;
+    QCOMPARE(shot.pixelColor(edge - 2, shot.height() / 2), QColor(0x00, 0x40, 0x40));
+    QCOMPARE(shot.pixelColor(edge + 2, shot.height() / 2), QColor(Qt::white));
+    window.step(100);
+    QCOMPARE(window.Label1()->text(), u"100 %"_s);
+    window.end();
+    QVERIFY(!window.isVisible());
+}
+
+void TestPeskarRun::noticeWindow()
+{
+    frmMsg notice;
+    QCOMPARE(notice.windowTitle(), u"  全問正解"_s);
+    QCOMPARE(notice.findChild<QLabel *>(u"Label7"_s)->text(), u"全問正解です！ おめでとう。"_s);
+    QTimer::singleShot(50, notice.Command1(), &QPushButton::click);
+    QCOMPARE(notice.exec(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestPeskarRun)
+#include "tst_peskarrun.moc"
