@@ -8,6 +8,7 @@
 #include "problems/starfigure.h"
 #include "shell/pointer.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,6 +52,23 @@ const QRect kFrameTwips[] = {{840, 660, 4455, 2715}, {840, 6180, 4515, 975}, {96
 QFont pageFont(int pointSizeTimes100, bool bold = true)
 {
     return formFont(kFacePMincho, pointSizeTimes100 / 100.0, bold);
+}
+
+// How far the ink of a text's glyphs may reach beyond their advance and the
+// line's height ("゜" starts left of its origin, "①" rises above the
+// ascent): the room a label needs so that it shows its whole text.
+QMargins inkOverhang(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    QMargins room;
+    for (QChar ch : text) {
+        const QRect ink = metrics.boundingRect(ch);
+        room.setLeft(std::max(room.left(), -ink.left()));
+        room.setTop(std::max(room.top(), -ink.top() - metrics.ascent()));
+        room.setRight(std::max(room.right(), ink.right() + 1 - metrics.horizontalAdvance(ch)));
+        room.setBottom(std::max(room.bottom(), ink.bottom() + 1 - metrics.descent()));
+    }
+    return room;
 }
 
 } // namespace
@@ -106,20 +124,23 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
         frames_ << frame;
     }
 
+    // Where the layout leaves a label's place open, the text keeps clear of
+    // the frames' rounded borders, the marks, the fields and the figures;
+    // wrapped labels break where a symbol stays with its letter.
     addLabel("Label2", QString::fromUtf16(kLabel2), {180, 240, 0, 0}, 1425, kBlue);
-    addLabel("Label3", QString::fromUtf16(kLabel3), {960, 720, 0, 0}, 1425);
-    addLabel("Label4", QString::fromUtf16(kLabel4), {960, 1110, 4260, 1200}, 1425, 0x000000, true);
-    addLabel("Label5", QString::fromUtf16(kLabel5), {1140, 2400, 0, 0}, 1425);
-    addLabel("Label6", QString::fromUtf16(kLabel6), {1140, 2820, 0, 0}, 1425);
-    addLabel("Label7", QString::fromUtf16(kLabel7), {760, 3480, 0, 0}, 1425);
-    addLabel("Label8", QString::fromUtf16(kLabel8), {840, 3960, 0, 0}, 1425);
-    addLabel("Label9", QString::fromUtf16(kLabel9), {840, 4320, 4800, 1500}, 1425, 0x000000, true);
-    addLabel("Label10", QString::fromUtf16(kLabel10), {960, 6240, 0, 0}, 1425);
-    addLabel("Label11", QString::fromUtf16(kLabel11), {1140, 6600, 4080, 600}, 1425, 0x000000, true);
-    addLabel("Label17", QString::fromUtf16(kLabel17), {1980, 7380, 0, 0}, 1200, kBlue);
-    addLabel("Label12", QString::fromUtf16(kLabel12), {900, 7800, 0, 0}, 1425);
-    addLabel("Label13", QString::fromUtf16(kLabel13), {960, 8580, 0, 0}, 1425);
-    addLabel("Label14", QString::fromUtf16(kLabel7), {900, 9120, 0, 0}, 1425);
+    addLabel("Label3", QString::fromUtf16(kLabel3), {915, 945, 0, 0}, 1425);
+    addLabel("Label4", QString::fromUtf16(kLabel4), {915, 1245, 4260, 0}, 1425, 0x000000, true);
+    addLabel("Label5", QString::fromUtf16(kLabel5), {1140, 2520, 3330, 0}, 1425, 0x000000, true);
+    addLabel("Label6", QString::fromUtf16(kLabel6), {2730, 2820, 0, 0}, 1425);
+    addLabel("Label7", QString::fromUtf16(kLabel7), {780, 3480, 0, 0}, 1425);
+    addLabel("Label8", QString::fromUtf16(kLabel8), {840, 4080, 0, 0}, 1425);
+    addLabel("Label9", QString::fromUtf16(kLabel9), {840, 4380, 4800, 0}, 1425, 0x000000, true);
+    addLabel("Label10", QString::fromUtf16(kLabel10), {990, 6210, 0, 0}, 1425);
+    addLabel("Label11", QString::fromUtf16(kLabel11), {1020, 6510, 4275, 0}, 1425, 0x000000, true);
+    addLabel("Label17", QString::fromUtf16(kLabel17), {1980, 7440, 0, 0}, 1200, kBlue);
+    addLabel("Label12", QString::fromUtf16(kLabel12), {600, 7800, 0, 0}, 1425);
+    addLabel("Label13", QString::fromUtf16(kLabel13), {1080, 8610, 0, 0}, 1425);
+    addLabel("Label14", QString::fromUtf16(kLabel7), {780, 9120, 0, 0}, 1425);
     addLabel("Label16_0", QString::fromUtf16(kLabel16), {2985, 3390, 0, 0}, 1800);
     addLabel("Label16_1", QString::fromUtf16(kLabel16), {3225, 9030, 0, 0}, 1800);
 
@@ -187,15 +208,13 @@ QLabel *Form3::addLabel(const char *name, const QString &text, QRect twips, int 
     label->setPalette(pal);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setWordWrap(wrap);
+    const QMargins room = inkOverhang(label->font(), text);
+    label->setContentsMargins(room);
     const QRect px = twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
-    if (wrap && twips.width() > 0) {
-        label->setFixedWidth(px.width());
-        label->adjustSize();
-        label->move(px.topLeft());
-    } else {
-        label->adjustSize();
-        label->move(px.topLeft());
-    }
+    if (wrap && twips.width() > 0)
+        label->setFixedWidth(px.width() + room.left() + room.right());
+    label->adjustSize();
+    label->move(px.topLeft());
     return label;
 }
 
