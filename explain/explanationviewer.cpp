@@ -89,6 +89,14 @@ RtfReadOptions documentOptions()
 
 } // namespace
 
+bool loadExplanationDocument(const QString &path, QTextDocument &doc)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentBytes)
+        return false;
+    return readRtf(file.readAll(), doc, documentOptions());
+}
+
 ExplanationViewer::ExplanationViewer(Program program, const StorageState &storage,
                                      const ExplanationNameTable &names, Dialogs &dialogs, QObject *parent)
     : QObject(parent)
@@ -223,10 +231,7 @@ bool ExplanationViewer::loadDocument(ExplanationWindow *window, const QString &p
     explanationLoading_ = true;
     window->RichTextBox1()->repaint();
     auto *doc = new QTextDocument(window->RichTextBox1());
-    bool read = false;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxDocumentBytes)
-        read = readRtf(file.readAll(), *doc, documentOptions());
+    const bool read = loadExplanationDocument(path, *doc);
     window->RichTextBox1()->showDocument(doc);
     explanationLoading_ = false;
     if (!read)

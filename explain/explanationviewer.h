@@ -15,12 +15,18 @@
 #include <functional>
 #include <optional>
 
+class QTextDocument;
+
 namespace tesmal {
 
 class Dialogs;
 class ExplanationWindow;
 class frmRtf1;
 class frmRtf2;
+
+// Reads a document as the viewer shows it: the same size bound and reader
+// options. False when the file cannot be read or is no RTF.
+bool loadExplanationDocument(const QString &path, QTextDocument &doc);
 
 // The explanation viewer of one program: the first explanation window, the
 // chain of link windows opened from link words, and the state they share.

@@ -197,6 +197,21 @@ QSize Form3::designedSizeTwips()
     return {kDesignedWidth, kDesignedHeight};
 }
 
+int Form3::answerFieldCount()
+{
+    return int(std::size(kFieldTwips));
+}
+
+QRect Form3::answerFieldTwips(int field)
+{
+    return kFieldTwips[field];
+}
+
+QString Form3::questionExplanationName(int area)
+{
+    return u"F252_%1_%2.rtf"_s.arg(kProblemPageNumber).arg(area + 1);
+}
+
 QLabel *Form3::addLabel(const char *name, const QString &text, QRect twips, int pointSizeTimes100, QRgb colour,
                         bool wrap)
 {
@@ -382,7 +397,7 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
             return true;
         case QEvent::MouseButtonRelease:
             if (hooks_.showExplanation)
-                hooks_.showExplanation(u"F252_%1_%2.rtf"_s.arg(kProblemPageNumber).arg(area + 1));
+                hooks_.showExplanation(questionExplanationName(area));
             return true;
         default:
             return false;

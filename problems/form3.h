@@ -80,6 +80,11 @@ public:
 
     // The designed size; the height follows the last answer field.
     static QSize designedSizeTwips();
+    // What a course checker must know of the page: its answer fields and the
+    // explanation each question area opens.
+    static int answerFieldCount();
+    static QRect answerFieldTwips(int field);
+    static QString questionExplanationName(int area);
 
     // EditorHost
     Dialogs &dialogs() override { return dialogs_; }

@@ -95,14 +95,19 @@ QString ProblemPage::findPageRecord(const QString &name) const
     return findKeyFile(name);
 }
 
-QString ProblemPage::findKeyFile(const QString &name) const
+QString findProblemDataFile(const StorageState &state, const QString &name)
 {
-    for (const QString &root : {state().ProgramFolder, state().ContentRoot}) {
+    for (const QString &root : {state.ProgramFolder, state.ContentRoot}) {
         const QString data = childAnyCase(root, QString::fromUtf16(kDataFolderName), true);
         if (const QString found = findFileAnyCase(data, name); !found.isEmpty())
             return found;
     }
     return {};
+}
+
+QString ProblemPage::findKeyFile(const QString &name) const
+{
+    return findProblemDataFile(state(), name);
 }
 
 QString ProblemPage::findAnswerFile(const QString &name) const

@@ -124,6 +124,10 @@ private:
     mutable std::array<StoredCell, kMaxSymbols> scratch_{};
 };
 
+// A problem data file of the installation: "data" of ProgramFolder, then of
+// ContentRoot (both programs search these two for their keys and records).
+QString findProblemDataFile(const StorageState &state, const QString &name);
+
 // Finds `name` in `folder`, exactly or, on media written elsewhere, in
 // another letter case (folder names too). Empty when there is none.
 QString findFileAnyCase(const QString &folder, const QString &name);
