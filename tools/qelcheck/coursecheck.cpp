@@ -291,7 +291,7 @@ void Checker::checkDocument(const QString &path)
         return;
     }
     // Every place a learner can click inside a link word, in both kinds of
-    // window, must open a document.
+    // window, and the whole word selected by a drag, must open a document.
     for (const LinkRun &run : linkRuns(doc)) {
         QSet<QString> names;
         for (int p = run.start + 1; p <= run.start + run.length; ++p) {
@@ -299,6 +299,9 @@ void Checker::checkDocument(const QString &path)
                 if (const auto word = FindLinkWord(doc, p, p, scan))
                     names.insert(word->name);
         }
+        for (const LinkScan scan : {LinkScan::FirstWindow, LinkScan::LinkWindow})
+            if (const auto word = FindLinkWord(doc, run.start, run.start + run.length, scan))
+                names.insert(word->name);
         QStringList sorted(names.begin(), names.end());
         sorted.sort();
         for (const QString &name : sorted) {

@@ -137,9 +137,9 @@ void TestQelCheck::brokenCourse_data()
     QTest::newRow("link word without an entry")
         << u"Qelfile/b.rtf"_s << rtf("First\\par then {\\cf1 naikaku} here\\par") << false << u"Qelfile/b.rtf"_s << 2
         << u"リンク語「naikaku」をクリックすると「naikaku.rtf」"_s;
-    QTest::newRow("link word opening the document loses its first letter")
-        << u"Qelfile/b.rtf"_s << rtf("{\\cf1 gaikaku} first\\par") << false << u"Qelfile/b.rtf"_s << 1
-        << u"「aikaku.rtf」を開きます"_s;
+    QTest::newRow("link word with a blank in it")
+        << u"Qelfile/b.rtf"_s << rtf("see {\\cf1 gai kaku} here\\par") << false << u"Qelfile/b.rtf"_s << 1
+        << u"「kaku.rtf」を開きます"_s;
     QTest::newRow("link word of twenty letters")
         << u"Qelfile/b.rtf"_s << rtf("see {\\cf1 abcdefghijklmnopqrst} here\\par") << false << u"Qelfile/b.rtf"_s
         << 1 << u"「.rtf」"_s;
