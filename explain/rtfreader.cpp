@@ -17,7 +17,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <climits>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +42,7 @@ constexpr int kMaxParamDigits = 10;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxTableEntries = 4096;
 constexpr int kMaxPictureSide = 4096;
+constexpr int kMaxTableDepth = 16;
 
 double twipsToPixelsF(int twipValue)
 {
@@ -70,7 +75,7 @@ struct ParaState
     int spaceBefore = 0;
     int spaceAfter = 0;
     Align align = Align::Left;
-    bool inTable = false;
+    int depth = 0; // table nesting: 0 the body, 1 a cell, 2 a cell of a table in a cell, ...
     bool operator==(const ParaState &) const = default;
 };
 
@@ -81,6 +86,7 @@ enum class Dest : std::uint8_t {
     ColourTable,
     Picture,
     PicturesOnly, // shape and object wrappers: only their pictures show
+    TableProps,   // a nested table's row properties, ending with its \nestrow
 };
 
 struct Group
@@ -135,8 +141,52 @@ struct Tables
     }
 };
 
+// What a table cell (or a footnote) holds until it can be placed: a table is
+// made only when it is complete, with its final size, because a QTextTable
+// that grows row by row rebuilds its whole grid for every row.
+struct TableRecord;
+
+// Moved, never copied: formats lack noexcept moves, so containers are told.
+struct CellItem
+{
+    CellItem() = default;
+    CellItem(CellItem &&) noexcept = default;
+    CellItem &operator=(CellItem &&) noexcept = default;
+
+    enum class Kind : std::uint8_t { Text, Break, Image, Table };
+    Kind kind = Kind::Text;
+    QString text;
+    QTextCharFormat charFormat;   // of the text or picture; for a break, of the new block
+    QTextBlockFormat blockFormat; // for a break, of the block it ends
+    std::unique_ptr<TableRecord> table;
+};
+
+struct CellRecord
+{
+    CellRecord() = default;
+    CellRecord(CellRecord &&) noexcept = default;
+    CellRecord &operator=(CellRecord &&) noexcept = default;
+
+    std::vector<CellItem> items;
+    bool ended = false;
+    QTextBlockFormat lastFormat; // of the last block, once the cell has ended
+    bool breakPending = false;
+    QTextBlockFormat pendingBlock;
+    QTextCharFormat pendingChar;
+    bool numbered = false; // a footnote that shows its own number
+};
+
+struct TableRecord
+{
+    std::vector<std::vector<CellRecord>> rows;
+    std::vector<int> boundaries; // right cell edges in twips, of the first row that matches its cells
+    bool rowOpen = false;
+    bool cellOpen = false;
+};
+
 // Appends the document at its end: runs of text with one format, paragraphs
-// whose format is known only at their end, and table cells.
+// whose format is known only at their end, tables (nested ones inside their
+// cells) and, last, the footnotes.
 class Builder
 {
 public:
@@ -155,8 +205,8 @@ public:
 
     void text(char16_t unit, const CharState &ch, const ParaState &para)
     {
-        if (!ready_ || para.inTable != readyInTable_)
-            prepare(para.inTable);
+        if (!ready_ || para.depth != readyDepth_)
+            prepare(para.depth);
         if (!(ch == runState_)) {
             flushText();
             runState_ = ch;
@@ -167,155 +217,301 @@ public:
 
     void paragraph(const ParaState &para, const CharState &ch)
     {
-        prepare(para.inTable);
-        flushText();
-        cursor_.setBlockFormat(blockFormat(para));
-        paragraphPending_ = true;
-        pendingBlockState_ = ch;
-        blockHasContent_ = false;
-        ready_ = false;
-    }
-
-    void cell(const ParaState &para)
-    {
-        prepare(true);
-        flushText();
-        cursor_.setBlockFormat(blockFormat(para));
-        paragraphPending_ = false;
-        blockHasContent_ = false;
-        ++column_;
-        inCell_ = false;
-        ready_ = false;
-    }
-
-    void row()
-    {
-        if (!table_)
-            return;
-        flushText();
-        if (!columnsFixed_) {
-            applyColumnWidths();
-            columnsFixed_ = true;
+        prepare(para.depth);
+        if (CellRecord *record = currentRecord()) {
+            record->breakPending = true;
+            record->pendingBlock = blockFormat(para);
+            record->pendingChar = charFormat(ch);
+        } else {
+            cursor_.setBlockFormat(blockFormat(para));
+            paragraphPending_ = true;
+            pendingBlockState_ = ch;
+            blockHasContent_ = false;
         }
-        rowClosed_ = true;
-        column_ = 0;
-        inCell_ = false;
-        paragraphPending_ = false;
-        blockHasContent_ = false;
         ready_ = false;
+    }
+
+    // The end of a cell of the table at `level` (1 the outermost).
+    void cell(int level, const ParaState &para, const CharState &ch)
+    {
+        if (footnoteOpen_) {
+            paragraph(para, ch);
+            return;
+        }
+        prepare(level);
+        CellRecord &record = *currentRecord();
+        record.ended = true;
+        record.lastFormat = blockFormat(para);
+        open_.back()->cellOpen = false;
+        ready_ = false;
+    }
+
+    void row(int level)
+    {
+        flushText();
+        ready_ = false;
+        if (footnoteOpen_ || level > int(open_.size()))
+            return;
+        while (int(open_.size()) > level)
+            closeTable();
+        TableRecord &table = *open_.back();
+        if (!table.rowOpen)
+            return;
+        const std::vector<int> &boundaries = cellBoundaries_[std::size_t(level)];
+        if (table.boundaries.empty() && boundaries.size() == table.rows.back().size())
+            table.boundaries = boundaries;
+        table.rowOpen = false;
+        table.cellOpen = false;
     }
 
     void image(const QTextImageFormat &format, const ParaState &para)
     {
-        prepare(para.inTable);
-        flushText();
-        cursor_.insertImage(format);
-        blockHasContent_ = true;
+        prepare(para.depth);
+        if (CellRecord *record = currentRecord()) {
+            CellItem item;
+            item.kind = CellItem::Kind::Image;
+            item.charFormat = format;
+            record->items.push_back(std::move(item));
+        } else {
+            cursor_.insertImage(format);
+            blockHasContent_ = true;
+        }
         lastPara_ = para;
     }
 
-    void clearCellBoundaries() { cellBoundaries_.clear(); }
-    void addCellBoundary(int twipValue)
+    void clearCellBoundaries(int level) { cellBoundaries_[std::size_t(level)].clear(); }
+    void addCellBoundary(int level, int twipValue)
     {
-        if (int(cellBoundaries_.size()) < kMaxColumns)
-            cellBoundaries_.push_back(twipValue);
+        std::vector<int> &boundaries = cellBoundaries_[std::size_t(level)];
+        if (int(boundaries.size()) < kMaxColumns)
+            boundaries.push_back(twipValue);
+    }
+
+    // Footnote text is kept aside and shown after the document, numbered.
+    void beginFootnote()
+    {
+        flushText();
+        footnotes_.emplace_back();
+        footnoteOpen_ = true;
+        ready_ = false;
+    }
+    void endFootnote()
+    {
+        flushText();
+        footnoteOpen_ = false;
+        ready_ = false;
+    }
+    bool inFootnote() const { return footnoteOpen_; }
+    // The number a footnote mark stands for: the open footnote's, or else
+    // the next one's.
+    int footnoteNumber()
+    {
+        if (footnoteOpen_) {
+            footnotes_.back().numbered = true;
+            return int(footnotes_.size());
+        }
+        return int(footnotes_.size()) + 1;
     }
 
     void finish()
     {
         flushText();
-        if (blockHasContent_ && !table_)
+        footnoteOpen_ = false;
+        while (!open_.empty())
+            closeTable();
+        if (blockHasContent_)
             cursor_.setBlockFormat(blockFormat(lastPara_));
+        addFootnotes();
     }
 
 private:
-    void prepare(bool inTable)
+    // Makes the place for content at table depth `depth` ready: tables
+    // opened or closed to that depth, a cell to write in, a pending
+    // paragraph begun.
+    void prepare(int depth)
     {
         flushText();
-        if (inTable) {
-            if (!table_)
-                startTable();
-            if (rowClosed_) {
-                table_->appendRows(1);
-                ++row_;
-                column_ = 0;
-                rowClosed_ = false;
-                inCell_ = false;
-            }
-            while (column_ >= table_->columns() && table_->columns() < kMaxColumns)
-                table_->appendColumns(1);
-            column_ = std::min(column_, table_->columns() - 1);
-            if (!inCell_) {
-                cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
-                inCell_ = true;
-                paragraphPending_ = false;
-                blockHasContent_ = false;
-            }
-        } else if (table_) {
-            leaveTable();
+        if (!footnoteOpen_) {
+            depth = std::clamp(depth, 0, kMaxTableDepth);
+            while (int(open_.size()) > depth)
+                closeTable();
+            while (int(open_.size()) < depth)
+                openTable();
+            if (depth > 0)
+                openCell(*open_.back());
         }
-        if (paragraphPending_) {
+        if (CellRecord *record = currentRecord()) {
+            if (record->breakPending) {
+                CellItem item;
+                item.kind = CellItem::Kind::Break;
+                item.blockFormat = record->pendingBlock;
+                item.charFormat = record->pendingChar;
+                record->items.push_back(std::move(item));
+                record->breakPending = false;
+            }
+        } else if (paragraphPending_) {
             cursor_.insertBlock(QTextBlockFormat(), charFormat(pendingBlockState_));
             paragraphPending_ = false;
         }
         ready_ = true;
-        readyInTable_ = inTable;
+        readyDepth_ = depth;
     }
 
-    void startTable()
+    CellRecord *currentRecord()
+    {
+        if (footnoteOpen_)
+            return &footnotes_.back();
+        if (open_.empty())
+            return nullptr;
+        TableRecord &table = *open_.back();
+        if (!table.rowOpen || table.rows.back().empty())
+            return nullptr;
+        return &table.rows.back().back();
+    }
+
+    void openTable()
     {
         // The table follows the paragraph that ended; no empty one between.
-        paragraphPending_ = false;
+        if (open_.empty()) {
+            paragraphPending_ = false;
+        } else {
+            openCell(*open_.back());
+            currentRecord()->breakPending = false;
+        }
+        open_.push_back(std::make_unique<TableRecord>());
+    }
+
+    static void openCell(TableRecord &table)
+    {
+        if (!table.rowOpen) {
+            table.rows.emplace_back();
+            table.rowOpen = true;
+            table.cellOpen = false;
+        }
+        if (!table.cellOpen) {
+            std::vector<CellRecord> &cells = table.rows.back();
+            // Past the widest table made, the text joins the last cell.
+            if (int(cells.size()) < kMaxColumns)
+                cells.emplace_back();
+            else
+                cells.back().ended = false;
+            table.cellOpen = true;
+        }
+    }
+
+    void closeTable()
+    {
+        std::unique_ptr<TableRecord> table = std::move(open_.back());
+        open_.pop_back();
+        if (open_.empty()) {
+            cursor_.movePosition(QTextCursor::End);
+            placeTable(cursor_, *table);
+            cursor_.movePosition(QTextCursor::End);
+            paragraphPending_ = false;
+            blockHasContent_ = false;
+            return;
+        }
+        openCell(*open_.back());
+        CellItem item;
+        item.kind = CellItem::Kind::Table;
+        item.table = std::move(table);
+        currentRecord()->items.push_back(std::move(item));
+    }
+
+    QTextTable *placeTable(QTextCursor &cursor, const TableRecord &record)
+    {
+        if (record.rows.empty())
+            return nullptr;
+        int columns = 1;
+        for (const std::vector<CellRecord> &cells : record.rows)
+            columns = std::max(columns, int(cells.size()));
         QTextTableFormat format;
         format.setBorder(1);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderCollapse(true);
         format.setCellPadding(2);
         format.setCellSpacing(0);
-        const int columns = std::clamp(int(cellBoundaries_.size()), 1, kMaxColumns);
-        table_ = cursor_.insertTable(1, columns, format);
-        row_ = 0;
-        column_ = 0;
-        rowClosed_ = false;
-        inCell_ = false;
-        columnsFixed_ = false;
-        applyColumnWidths();
+        if (int(record.boundaries.size()) == columns)
+            format.setColumnWidthConstraints(columnWidths(record.boundaries));
+        QTextTable *table = cursor.insertTable(int(record.rows.size()), columns, format);
+        for (int row = 0; row < int(record.rows.size()); ++row) {
+            const std::vector<CellRecord> &cells = record.rows[std::size_t(row)];
+            for (int column = 0; column < int(cells.size()); ++column) {
+                QTextCursor cellCursor = table->cellAt(row, column).firstCursorPosition();
+                fill(cellCursor, cells[std::size_t(column)]);
+            }
+        }
+        return table;
     }
 
-    void applyColumnWidths()
+    static QList<QTextLength> columnWidths(const std::vector<int> &boundaries)
     {
-        if (int(cellBoundaries_.size()) != table_->columns())
-            return;
         QList<QTextLength> widths;
         int left = 0;
-        for (int right : cellBoundaries_) {
+        for (int right : boundaries) {
             if (right <= left)
-                return;
+                return {};
             widths.append(QTextLength(QTextLength::FixedLength, twipsToPixelsF(right - left)));
             left = right;
         }
-        QTextTableFormat format = table_->format();
-        format.setColumnWidthConstraints(widths);
-        table_->setFormat(format);
+        return widths;
     }
 
-    void leaveTable()
+    void fill(QTextCursor &cursor, const CellRecord &record)
     {
+        for (const CellItem &item : record.items) {
+            switch (item.kind) {
+            case CellItem::Kind::Text: cursor.insertText(item.text, item.charFormat); break;
+            case CellItem::Kind::Break:
+                cursor.setBlockFormat(item.blockFormat);
+                cursor.insertBlock(QTextBlockFormat(), item.charFormat);
+                break;
+            case CellItem::Kind::Image: cursor.insertImage(item.charFormat.toImageFormat()); break;
+            case CellItem::Kind::Table:
+                // The cell goes on in the block after the inner table.
+                if (const QTextTable *inner = placeTable(cursor, *item.table))
+                    cursor.setPosition(inner->lastPosition() + 1);
+                break;
+            }
+        }
+        if (record.ended)
+            cursor.setBlockFormat(record.lastFormat);
+    }
+
+    void addFootnotes()
+    {
+        if (footnotes_.empty())
+            return;
         cursor_.movePosition(QTextCursor::End);
-        table_ = nullptr;
-        inCell_ = false;
-        rowClosed_ = false;
-        paragraphPending_ = false;
-        blockHasContent_ = false;
+        QTextBlockFormat rule;
+        rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 30));
+        if (!cursor_.block().text().isEmpty() || cursor_.block().previous().isValid()
+            || cursor_.currentFrame() != cursor_.document()->rootFrame())
+            cursor_.insertBlock(rule);
+        else
+            cursor_.setBlockFormat(rule);
+        for (std::size_t i = 0; i < footnotes_.size(); ++i) {
+            cursor_.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            if (!footnotes_[i].numbered)
+                cursor_.insertText(QString::number(i + 1) + u' ', charFormat(CharState{}));
+            fill(cursor_, footnotes_[i]);
+        }
     }
 
     void flushText()
     {
         if (run_.isEmpty())
             return;
-        cursor_.insertText(run_, charFormat(runState_));
+        if (CellRecord *record = currentRecord()) {
+            CellItem item;
+            item.text = run_;
+            item.charFormat = charFormat(runState_);
+            record->items.push_back(std::move(item));
+        } else {
+            cursor_.insertText(run_, charFormat(runState_));
+            blockHasContent_ = true;
+        }
         run_.resize(0);
-        blockHasContent_ = true;
     }
 
     QTextCharFormat charFormat(const CharState &ch)
@@ -386,17 +582,16 @@ private:
     CharState pendingBlockState_;
     ParaState lastPara_;
     bool ready_ = false;
-    bool readyInTable_ = false;
+    int readyDepth_ = 0;
     bool paragraphPending_ = false;
     bool blockHasContent_ = false;
 
-    QTextTable *table_ = nullptr;
-    std::vector<int> cellBoundaries_;
-    int row_ = 0;
-    int column_ = 0;
-    bool rowClosed_ = false;
-    bool inCell_ = false;
-    bool columnsFixed_ = false;
+    // The tables being collected, outermost first.
+    std::vector<std::unique_ptr<TableRecord>> open_;
+    std::array<std::vector<int>, kMaxTableDepth + 1> cellBoundaries_;
+
+    std::vector<CellRecord> footnotes_;
+    bool footnoteOpen_ = false;
 
     std::vector<std::pair<CharState, QTextCharFormat>> charCache_;
     int cacheVersion_ = -1;
@@ -413,7 +608,7 @@ enum class Kw : std::uint8_t {
     F, FCharset, Cpg, Red, Green, Blue,
     B, I, Ul, UlNone, Strike, Fs, Plain, Cf, Cb, Super, Sub, NoSuperSub, Hidden, Uc, U,
     Pard, Par, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Intbl, Itap,
-    Trowd, Cellx, Cell, Row, NestCell, NestRow,
+    Trowd, Cellx, Cell, Row, NestCell, NestRow, NestTableProps, Footnote, Chftn,
     Symbol,
     PngBlip, JpegBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY, Bin,
 };
@@ -438,7 +633,7 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         {"stylesheet", {Kw::SkipDest}}, {"info", {Kw::SkipDest}}, {"header", {Kw::SkipDest}},
         {"headerl", {Kw::SkipDest}}, {"headerr", {Kw::SkipDest}}, {"headerf", {Kw::SkipDest}},
         {"footer", {Kw::SkipDest}}, {"footerl", {Kw::SkipDest}}, {"footerr", {Kw::SkipDest}},
-        {"footerf", {Kw::SkipDest}}, {"footnote", {Kw::SkipDest}}, {"annotation", {Kw::SkipDest}},
+        {"footerf", {Kw::SkipDest}}, {"footnote", {Kw::Footnote}}, {"annotation", {Kw::SkipDest}},
         {"xe", {Kw::SkipDest}}, {"tc", {Kw::SkipDest}}, {"tcn", {Kw::SkipDest}}, {"txe", {Kw::SkipDest}},
         {"template", {Kw::SkipDest}}, {"filetbl", {Kw::SkipDest}}, {"listtable", {Kw::SkipDest}},
         {"listoverridetable", {Kw::SkipDest}}, {"revtbl", {Kw::SkipDest}}, {"rsidtbl", {Kw::SkipDest}},
@@ -466,7 +661,8 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         {"li", {Kw::Li}}, {"lin", {Kw::Li}}, {"ri", {Kw::Ri}}, {"rin", {Kw::Ri}}, {"fi", {Kw::Fi}},
         {"sb", {Kw::Sb}}, {"sa", {Kw::Sa}}, {"intbl", {Kw::Intbl}}, {"itap", {Kw::Itap}},
         {"trowd", {Kw::Trowd}}, {"cellx", {Kw::Cellx}}, {"cell", {Kw::Cell}}, {"row", {Kw::Row}},
-        {"nestcell", {Kw::NestCell}}, {"nestrow", {Kw::NestRow}},
+        {"nestcell", {Kw::NestCell}}, {"nestrow", {Kw::NestRow}}, {"nesttableprops", {Kw::NestTableProps}},
+        {"chftn", {Kw::Chftn}},
         {"emdash", {Kw::Symbol, 0x2014}}, {"endash", {Kw::Symbol, 0x2013}},
         {"bullet", {Kw::Symbol, 0x2022}}, {"lquote", {Kw::Symbol, 0x2018}},
         {"rquote", {Kw::Symbol, 0x2019}}, {"ldblquote", {Kw::Symbol, 0x201C}},
@@ -599,6 +795,11 @@ private:
             commitFont();
         if (depth == shapeDepth_)
             shapeDepth_ = -1;
+        if (depth == footnoteDepth_) {
+            flushPending();
+            builder_.endFootnote();
+            footnoteDepth_ = -1;
+        }
         stack_.pop_back();
         return !stack_.empty();
     }
@@ -710,7 +911,7 @@ private:
         Group &g = top();
         if (g.starPending) {
             g.starPending = false;
-            if (info.kw != Kw::ShpPict && info.kw != Kw::ShpInst) {
+            if (info.kw != Kw::ShpPict && info.kw != Kw::ShpInst && info.kw != Kw::NestTableProps) {
                 g.dest = Dest::Skip;
                 return;
             }
@@ -720,6 +921,7 @@ private:
         case Dest::FontTable: fontTableWord(info.kw, hasParam, param); return;
         case Dest::ColourTable: colourTableWord(info.kw, param); return;
         case Dest::Picture: pictureWord(info.kw, param); return;
+        case Dest::TableProps: tablePropsWord(info.kw, param, g.para); return;
         case Dest::Text:
         case Dest::PicturesOnly: break;
         }
@@ -805,13 +1007,38 @@ private:
                 symbol(0x2028);
             break;
         case Kw::Tab:
-        case Kw::NestCell:
             if (shown)
                 symbol(u'\t');
             break;
+        case Kw::NestCell:
+            if (shown) {
+                flushPending();
+                builder_.cell(tableLevel(g.para), g.para, g.ch);
+            }
+            break;
         case Kw::NestRow:
+            if (shown) {
+                flushPending();
+                builder_.row(tableLevel(g.para));
+            }
+            break;
+        case Kw::NestTableProps:
             if (shown)
-                paragraph();
+                g.dest = Dest::TableProps;
+            break;
+        case Kw::Footnote:
+            if (shown && !builder_.inFootnote()) {
+                flushPending();
+                builder_.beginFootnote();
+                footnoteDepth_ = int(stack_.size());
+            } else {
+                g.dest = Dest::Skip;
+            }
+            break;
+        case Kw::Chftn:
+            if (shown)
+                for (const QChar digit : QString::number(builder_.footnoteNumber()))
+                    symbol(digit.unicode());
             break;
         case Kw::Ql: g.para.align = Align::Left; break;
         case Kw::Qc: g.para.align = Align::Centre; break;
@@ -822,20 +1049,20 @@ private:
         case Kw::Fi: g.para.firstIndent = clampTwips(param); break;
         case Kw::Sb: g.para.spaceBefore = std::max(clampTwips(param), 0); break;
         case Kw::Sa: g.para.spaceAfter = std::max(clampTwips(param), 0); break;
-        case Kw::Intbl: g.para.inTable = true; break;
-        case Kw::Itap: g.para.inTable = !hasParam || param > 0; break;
-        case Kw::Trowd: builder_.clearCellBoundaries(); break;
-        case Kw::Cellx: builder_.addCellBoundary(clampTwips(param)); break;
+        case Kw::Intbl: g.para.depth = std::max(g.para.depth, 1); break;
+        case Kw::Itap: g.para.depth = hasParam ? std::clamp(param, 0, kMaxTableDepth) : 1; break;
+        case Kw::Trowd: builder_.clearCellBoundaries(tableLevel(g.para)); break;
+        case Kw::Cellx: builder_.addCellBoundary(tableLevel(g.para), clampTwips(param)); break;
         case Kw::Cell:
             if (shown) {
                 flushPending();
-                builder_.cell(g.para);
+                builder_.cell(1, g.para, g.ch);
             }
             break;
         case Kw::Row:
             if (shown) {
                 flushPending();
-                builder_.row();
+                builder_.row(1);
             }
             break;
         case Kw::Symbol:
@@ -856,6 +1083,23 @@ private:
     }
 
     static int clampTwips(int value) { return std::clamp(value, -31680, 31680); }
+
+    // The table that row properties and cell ends at this paragraph belong to.
+    static int tableLevel(const ParaState &para) { return std::clamp(para.depth, 1, kMaxTableDepth); }
+
+    // Inside a nested table's properties only the row's shape counts.
+    void tablePropsWord(Kw kw, int param, const ParaState &para)
+    {
+        switch (kw) {
+        case Kw::Trowd: builder_.clearCellBoundaries(tableLevel(para)); break;
+        case Kw::Cellx: builder_.addCellBoundary(tableLevel(para), clampTwips(param)); break;
+        case Kw::NestRow:
+            flushPending();
+            builder_.row(tableLevel(para));
+            break;
+        default: break;
+        }
+    }
 
     static char16_t unicodeUnit(int value)
     {
@@ -1044,8 +1288,12 @@ private:
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer, picture.kind == Picture::Kind::Png ? "png" : "jpeg");
             const QSize size = reader.size();
-            if (size.isValid() && qint64(size.width()) * size.height() <= options_.maxPicturePixels)
-                reader.read(&image);
+            const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+            // Past the document's budget a picture keeps its place but is
+            // not decoded: small files can stand for gigabytes of pixels.
+            if (pixels > 0 && pixels <= options_.maxPicturePixels
+                && pixels <= options_.maxTotalPicturePixels - decodedPixels_ && reader.read(&image))
+                decodedPixels_ += qint64(image.width()) * image.height();
         }
 
         double width = 0;
@@ -1121,7 +1369,8 @@ private:
             break;
         case Dest::Picture: pictureHex(c); break;
         case Dest::Skip:
-        case Dest::PicturesOnly: break;
+        case Dest::PicturesOnly:
+        case Dest::TableProps: break;
         }
     }
 
@@ -1255,11 +1504,13 @@ private:
     Picture picture_;
     int pictureDepth_ = -1;
     qsizetype pictureBytesTotal_ = 0;
+    qint64 decodedPixels_ = 0;
     int pictureCount_ = 0;
     bool placeholderAdded_ = false;
 
     int shapeDepth_ = -1;
     bool shapeHadPicture_ = false;
+    int footnoteDepth_ = -1;
 };
 
 // Where the document starts: "{\rtf", after blanks and line ends only.
@@ -1273,6 +1524,36 @@ std::optional<std::size_t> rtfStart(QByteArrayView data)
     return std::nullopt;
 }
 
+// Whether the document has more than `limit` paragraphs, cells and rows: a
+// scan for the words that end them, far quicker than building them.
+bool blocksOver(QByteArrayView data, qsizetype limit)
+{
+    static constexpr std::string_view kEnds[] = {"par", "cell", "row", "nestcell", "nestrow", "sect", "page", "column"};
+    const char *p = data.data();
+    const char *const end = p + data.size();
+    qsizetype ends = 0;
+    while (ends < limit && (p = static_cast<const char *>(std::memchr(p, '\\', std::size_t(end - p))))) {
+        ++p;
+        if (p == end)
+            break;
+        const char c = *p;
+        if (c == '\r' || c == '\n') {
+            ++ends;
+        } else if (c == 'p' || c == 'c' || c == 'r' || c == 'n' || c == 's') {
+            const char *word = p;
+            while (p != end && isLetter(uchar(*p)))
+                ++p;
+            const std::string_view name(word, std::size_t(p - word));
+            if (std::find(std::begin(kEnds), std::end(kEnds), name) != std::end(kEnds))
+                ++ends;
+        } else if (c == '\\') {
+            ++p; // an escaped backslash starts no word
+        }
+    }
+    // The text after the last end is one more.
+    return ends >= limit;
+}
+
 } // namespace
 
 bool readRtf(QByteArrayView data, QTextDocument &doc, const RtfReadOptions &options)
@@ -1280,7 +1561,9 @@ bool readRtf(QByteArrayView data, QTextDocument &doc, const RtfReadOptions &opti
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
-    const std::optional<std::size_t> start = rtfStart(data);
+    std::optional<std::size_t> start = rtfStart(data);
+    if (start && (data.size() > options.maxDocumentBytes || blocksOver(data, options.maxBlocks)))
+        start.reset();
     if (start) {
         Reader reader(data, doc, options);
         reader.run(*start);

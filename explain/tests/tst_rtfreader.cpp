@@ -1,6 +1,7 @@
 #include "explain/rtfreader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QTextBlock>
@@ -55,6 +56,47 @@ QByteArray pngBytes(int width, int height, QColor colour)
     return bytes;
 }
 
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(TESMAL_SOURCE_DIR "/explain/tests/fixtures/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+// The frames of a document as "rowsxcolumns", nested tables in braces:
+// "1x2{2x2}" is a one-row table with a two-by-two table inside.
+QString shape(const QTextFrame *frame)
+{
+    QStringList parts;
+    for (const QTextFrame *child : frame->childFrames()) {
+        const auto *table = qobject_cast<const QTextTable *>(child);
+        QString part = table ? u"%1x%2"_s.arg(table->rows()).arg(table->columns()) : u"frame"_s;
+        if (!child->childFrames().isEmpty())
+            part += u'{' + shape(child) + u'}';
+        parts << part;
+    }
+    return parts.join(u' ');
+}
+
+QTextTable *firstTable(const QTextFrame *frame)
+{
+    for (QTextFrame *child : frame->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(child))
+            return table;
+    return nullptr;
+}
+
+// The texts of the blocks from `first` to `last`, tables included, one
+// entry per block.
+QStringList blockTexts(const QTextDocument &doc, int first, int last)
+{
+    QStringList texts;
+    for (QTextBlock block = doc.findBlock(first); block.isValid() && block.position() <= last; block = block.next())
+        texts << block.text();
+    return texts;
+}
+
 QList<QTextImageFormat> images(const QTextDocument &doc)
 {
     QList<QTextImageFormat> result;
@@ -77,11 +119,20 @@ private Q_SLOTS:
     void characterFormats();
     void paragraphFormats();
     void table();
+    void tables_data();
+    void tables();
+    void nestedTable();
+    void codePages_data();
+    void codePages();
+    void footnotes();
     void pictures_data();
     void pictures();
     void limits_data();
     void limits();
+    void pictureBudget();
     void refusesWhatIsNotRtf();
+    void bounds_data();
+    void bounds();
 };
 
 void TestRtfReader::read_data()
@@ -152,7 +203,7 @@ void TestRtfReader::read_data()
     QTest::newRow("starred destinations")
         << doc932(R"({\*\generator Writer {\b 1.0};}{\*\unknown {a {b}} c}x{\*\bkmkstart k}y)") << u"xy"_s << -1 << any << any << -1;
     QTest::newRow("known destinations")
-        << doc932(R"({\stylesheet{\s1 Heading;}}{\info{\title T}{\author A}}{\header H}x{\footnote F}y)") << u"xy"_s << -1 << any << any << -1;
+        << doc932(R"({\stylesheet{\s1 Heading;}}{\info{\title T}{\author A}}{\header H}x{\footer F}y)") << u"xy"_s << -1 << any << any << -1;
     QTest::newRow("unknown word is no destination") << doc932(R"({\madeup a}b)") << u"ab"_s << -1 << any << any << -1;
     QTest::newRow("list text shown") << doc932(R"({\listtext\pard\plain \'81\'45\tab}item)") << u"・\titem"_s << -1 << any << any << -1;
     QTest::newRow("hidden text") << doc932(R"(a{\v hidden}b)") << u"ab"_s << -1 << any << any << -1;
@@ -275,6 +326,137 @@ void TestRtfReader::table()
     QVERIFY(doc.toPlainText().endsWith(u"\nafter"_s));
 }
 
+void TestRtfReader::tables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("text");
+
+    // A table is always preceded by a block of its own frame, so a table at
+    // the start of the document or of a cell brings an empty line.
+    const QByteArray twoCells = R"(\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)";
+    QByteArray many;
+    QString manyText;
+    for (int row = 0; row < 300; ++row) {
+        many += R"(\trowd\cellx1000\cellx2000\pard\intbl )" + QByteArray::number(row) + R"(\cell x\cell\row)";
+        manyText += QString::number(row) + u"\nx\n"_s;
+    }
+    QTest::newRow("rows in order") << doc932("t\\par" + many + "\\pard u") << u"300x2"_s << u"t\n"_s + manyText + u"u"_s;
+    QTest::newRow("a wider later row") << doc932(twoCells + R"(\trowd\cellx1000\cellx2000\cellx3000\pard\intbl c\cell d\cell e\cell\row)")
+                                       << u"2x3"_s << u"\na\nb\n\nc\nd\ne\n"_s;
+    QTest::newRow("table ends the document") << doc932("x\\par" + twoCells) << u"1x2"_s << u"x\na\nb\n"_s;
+    QTest::newRow("two tables") << doc932(twoCells + "\\pard between\\par" + twoCells) << u"1x2 1x2"_s
+                                << u"\na\nb\nbetween\na\nb\n"_s;
+    QTest::newRow("paragraphs in a cell") << doc932(R"(\trowd\cellx1000\pard\intbl a\par b\par\cell\row)") << u"1x1"_s
+                                          << u"\na\nb\n\n"_s;
+    QTest::newRow("nested without its properties")
+        << doc932(R"(\pard\intbl\itap2 a\nestcell b\nestcell\nestrow\pard\intbl\itap1 c\cell\row)") << u"1x1{1x2}"_s
+        << u"\n\na\nb\nc\n"_s;
+    QTest::newRow("three levels")
+        << doc932(R"(\pard\intbl\itap3 deep\nestcell{\*\nesttableprops\trowd\cellx500\nestrow})"
+                  R"(\pard\intbl\itap2 mid\nestcell{\*\nesttableprops\trowd\cellx900\nestrow})"
+                  R"(\pard\intbl\itap1 top\cell\row\pard after)")
+        << u"1x1{1x1{1x1}}"_s << u"\n\n\ndeep\nmid\ntop\nafter"_s;
+    QTest::newRow("nesting over the limit reads at the deepest")
+        << doc932(R"(\pard\intbl\itap99 a\nestcell\nestrow\pard b)") << u"1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1{1x1}}}}}}}}}}}}}}}"_s
+        << QString(16, u'\n') + u"a"_s + QString(16, u'\n') + u"b"_s;
+}
+
+void TestRtfReader::tables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, shape);
+    QFETCH(QString, text);
+
+    QTextDocument doc;
+    QVERIFY(readRtf(rtf, doc));
+    QCOMPARE(::shape(doc.rootFrame()), shape);
+    QCOMPARE(doc.toPlainText(), text);
+}
+
+void TestRtfReader::nestedTable()
+{
+    QTextDocument doc;
+    QVERIFY(readRtf(fixture("nested-table.rtf"), doc));
+    QCOMPARE(shape(doc.rootFrame()), u"1x2{2x2}"_s);
+    QTextTable *outer = firstTable(doc.rootFrame());
+    QTextTable *inner = firstTable(outer);
+    const QTextTableCell outerA = outer->cellAt(0, 0);
+    // The inner table sits in the first outer cell, between its paragraphs.
+    QVERIFY(inner->firstPosition() > outerA.firstPosition());
+    QVERIFY(inner->lastPosition() < outerA.lastPosition());
+    QCOMPARE(outer->cellAt(inner->firstPosition()), outerA);
+    QCOMPARE(blockTexts(doc, outerA.firstPosition(), inner->firstPosition() - 1), QStringList{u"Outer A"_s});
+    QCOMPARE(blockTexts(doc, inner->lastPosition() + 1, outerA.lastPosition()), QStringList{u"Level two after"_s});
+    const QStringList deep = {u"Deep A"_s, u"Deep B"_s, u"Deep C"_s, u"Deep D"_s};
+    for (int i = 0; i < 4; ++i) {
+        const QTextTableCell cell = inner->cellAt(i / 2, i % 2);
+        QCOMPARE(blockTexts(doc, cell.firstPosition(), cell.lastPosition()), QStringList{deep[i]});
+    }
+    QCOMPARE(colourName(formatOfChar(doc, inner->cellAt(0, 1).firstPosition()), QTextFormat::ForegroundBrush), u"#800000"_s);
+    QCOMPARE(blockTexts(doc, outer->cellAt(0, 1).firstPosition(), outer->cellAt(0, 1).lastPosition()), QStringList{u"Outer B"_s});
+    QCOMPARE(inner->format().columnWidthConstraints().value(1).rawValue(), 100.0);
+    QCOMPARE(outer->format().columnWidthConstraints().value(0).rawValue(), 4000.0 / 15);
+    QVERIFY(doc.toPlainText().startsWith(u"Level one before\n"_s));
+    QVERIFY(doc.toPlainText().endsWith(u"\nLevel one after"_s));
+}
+
+void TestRtfReader::codePages_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    const auto font = [](const QByteArray &charset, const QByteArray &body) {
+        return R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0 Plain;}{\f1\fcharset)" + charset + R"( Face;}}\f1 )" + body + "}";
+    };
+    QTest::newRow("utf-8 font, escaped and raw") << fixture("utf8-font.rtf") << u"Name: 中國, 中國 and \U0001F600"_s;
+    QTest::newRow("utf-8 document") << QByteArray("{\\rtf1\\ansi\\ansicpg65001 \xe3\x81\x82\\'e3\\'81\\'84}") << u"あい"_s;
+    QTest::newRow("utf-8 sequence cut short") << QByteArray(R"({\rtf1\ansi\ansicpg65001 \'e4\'b8x\'e4\par y})") << u"\uFFFDx\uFFFD\ny"_s;
+    QTest::newRow("utf-8 over-long and surrogate")
+        << QByteArray(R"({\rtf1\ansi\ansicpg65001 \'c0\'af\'e0\'80\'af\'ed\'a0\'80\'f5\'80.})") << u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD."_s;
+    QTest::newRow("mac japanese") << fixture("mac-japanese.rtf") << u"お読みください\u301C©café"_s;
+    QTest::newRow("mac japanese has no NEC row") << QByteArray(R"({\rtf1\mac\ansicpg10001 \'87\'40\'82\'a0})") << u"\uFFFD@あ"_s;
+    QTest::newRow("charset 77 mac roman") << font("77", R"(\'8e\'a5)") << u"é•"_s;
+    QTest::newRow("charset 79 mac korean") << font("79", R"(\'c7\'d1)") << u"한"_s;
+    QTest::newRow("charset 80 mac simplified chinese") << font("80", R"(\'d6\'d0)") << u"中"_s;
+    QTest::newRow("charset 81 mac traditional chinese") << font("81", R"(\'a4\'a4)") << u"中"_s;
+    QTest::newRow("charset 85 mac greek") << font("85", R"(\'e1)") << u"α"_s;
+    QTest::newRow("charset 89 mac cyrillic") << font("89", R"(\'df)") << u"я"_s;
+    QTest::newRow("charset 129 korean") << font("129", R"(\'c7\'d1)") << u"한"_s;
+    QTest::newRow("charset 134 chinese") << font("134", R"(\'d6\'d0)") << u"中"_s;
+    QTest::newRow("charset 136 big5") << font("136", R"(\'a4\'a4)") << u"中"_s;
+    QTest::newRow("charset 161 greek") << font("161", R"(\'e1)") << u"α"_s;
+    QTest::newRow("charset 204 cyrillic") << font("204", R"(\'ff)") << u"я"_s;
+    QTest::newRow("unknown code page falls back to 1252") << QByteArray(R"({\rtf1\ansi\ansicpg4242 \'e9})") << u"é"_s;
+}
+
+void TestRtfReader::codePages()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+
+    QTextDocument doc;
+    QVERIFY(readRtf(rtf, doc));
+    QCOMPARE(doc.toPlainText(), text);
+}
+
+void TestRtfReader::footnotes()
+{
+    QTextDocument doc;
+    QVERIFY(readRtf(doc932(R"(a{\super\chftn}{\footnote\pard\plain{\super\chftn} Note {\b one}.\par more}b)"
+                           R"({\footnote second{\footnote inner}}c\par)"),
+                    doc));
+    QCOMPARE(doc.toPlainText(), u"a1bc\n\n1 Note one.\nmore\n2 second"_s);
+    // The mark keeps its superscript; the notes follow a rule.
+    QCOMPARE(formatOfChar(doc, 1).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    const QTextBlock rule = doc.findBlockByNumber(1);
+    QVERIFY(rule.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+    QVERIFY(formatOfChar(doc, rule.next().position() + 7).fontWeight() == QFont::Bold);
+
+    QVERIFY(readRtf(doc932(R"(x)"), doc));
+    QCOMPARE(doc.blockCount(), 1);
+}
+
 void TestRtfReader::pictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -372,6 +554,23 @@ void TestRtfReader::limits()
         QCOMPARE(found[0].name() != u"rtfpicture:placeholder"_s, decoded);
 }
 
+void TestRtfReader::pictureBudget()
+{
+    // Three pictures of 1600 pixels against a budget of 3500: the third
+    // keeps its place and size as a placeholder.
+    const QByteArray picture = "{\\pict\\pngblip\\picwgoal600\\pichgoal600 " + pngBytes(40, 40, Qt::red).toHex() + "}";
+    RtfReadOptions options;
+    options.maxTotalPicturePixels = 3500;
+    QTextDocument doc;
+    QVERIFY(readRtf(doc932(picture + picture + "\\par" + picture), doc, options));
+    const QList<QTextImageFormat> found = images(doc);
+    QCOMPARE(found.size(), 3);
+    QVERIFY(found[0].name() != u"rtfpicture:placeholder"_s);
+    QVERIFY(found[1].name() != u"rtfpicture:placeholder"_s);
+    QCOMPARE(found[2].name(), u"rtfpicture:placeholder"_s);
+    QCOMPARE(QSizeF(found[2].width(), found[2].height()), QSizeF(40, 40));
+}
+
 void TestRtfReader::refusesWhatIsNotRtf()
 {
     QTextDocument doc;
@@ -381,6 +580,41 @@ void TestRtfReader::refusesWhatIsNotRtf()
     QVERIFY(!readRtf({}, doc));
     QVERIFY(readRtf("\r\n {\\rtf1 x}", doc));
     QCOMPARE(doc.toPlainText(), u"x"_s);
+}
+
+void TestRtfReader::bounds_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("read");
+
+    const auto repeated = [](const QByteArray &piece, int count) {
+        QByteArray body;
+        for (int i = 0; i < count; ++i)
+            body += piece;
+        return "{\\rtf1\\ansi " + body + "}";
+    };
+    // Ten blocks are allowed: nine ends and the text after them.
+    QTest::newRow("nine paragraphs") << repeated("a\\par ", 9) << true;
+    QTest::newRow("ten paragraphs") << repeated("a\\par ", 10) << false;
+    QTest::newRow("cells and rows count") << repeated("a\\cell b\\cell\\row ", 4) << false;
+    QTest::newRow("backslash line ends count") << repeated("a\\\r\n", 10) << false;
+    QTest::newRow("other words do not count") << repeated("\\pard\\pararsid1\\cellx5\\rowd a", 20) << true;
+    QTest::newRow("escaped backslashes do not count") << repeated("\\\\par", 20) << true;
+    QTest::newRow("over the byte limit") << ("{\\rtf1 " + QByteArray(2000, 'a') + "}") << false;
+}
+
+void TestRtfReader::bounds()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, read);
+
+    RtfReadOptions options;
+    options.maxBlocks = 10;
+    options.maxDocumentBytes = 1000;
+    QTextDocument doc;
+    doc.setPlainText(u"old"_s);
+    QCOMPARE(readRtf(rtf, doc, options), read);
+    QCOMPARE(doc.isEmpty(), !read);
 }
 
 QTEST_MAIN(TestRtfReader)
