@@ -6,6 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,9 +86,35 @@ bool moveInto(const QString &file, const QString &folder)
     return QFile::rename(file, target);
 }
 
-} // namespace
+// Written beside the target and renamed over it, as every learner file is,
+// but without waiting for the disk: a save of many files syncs once at the end.
+bool replaceUnsynced(const QString &target, const QByteArray &bytes)
+{
+    QTemporaryFile aside(target + u".XXXXXX"_s);
+    if (!aside.open())
+        return false;
+    if (aside.write(bytes) != bytes.size() || !aside.flush())
+        return false;
+    if (::rename(QFile::encodeName(aside.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    aside.setAutoRemove(false);
+    return true;
+}
 
-bool copyVerified(const QString &from, const QString &toFolder)
+// Flushes the file system that holds `folder` to the disk.
+bool syncFileSystemOf(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+enum class Sync { EachFile, Later };
+
+bool copyAndReadBack(const QString &from, const QString &toFolder, Sync sync)
 {
     if (toFolder.isEmpty() || !isPlainFolder(toFolder))
         return false;
@@ -89,10 +122,19 @@ bool copyVerified(const QString &from, const QString &toFolder)
     if (!bytes)
         return false;
     const QString target = joinPath(toFolder, QFileInfo(from).fileName());
-    if (!writeFileAtomically(target, *bytes))
+    const bool written =
+        sync == Sync::EachFile ? writeFileAtomically(target, *bytes) : replaceUnsynced(target, *bytes);
+    if (!written)
         return false;
     const std::optional<QByteArray> back = readBounded(target, kMaxWorkingFileBytes);
     return back && *back == *bytes;
+}
+
+} // namespace
+
+bool copyVerified(const QString &from, const QString &toFolder)
+{
+    return copyAndReadBack(from, toFolder, Sync::EachFile);
 }
 
 bool isArchiveOnly(const QString &path)
@@ -153,17 +195,31 @@ SaveReport LearnerWork::SaveLearnerWork(SaveProgress *progress)
     int done = 0;
     for (const QString &file : records) {
         if (isArchiveOnly(file)) {
-            (copyVerified(file, dataTarget) ? report.saved : report.failed) << file;
+            (copyAndReadBack(file, dataTarget, Sync::Later) ? report.saved : report.failed) << file;
             ++done;
         }
         if (progress)
             progress->step(done * 100 / report.total);
     }
     for (const QString &file : answers) {
-        (copyVerified(file, answerTarget) ? report.saved : report.failed) << file;
+        (copyAndReadBack(file, answerTarget, Sync::Later) ? report.saved : report.failed) << file;
         if (progress)
             progress->step((done + 1) * 100 / report.total);
         ++done;
+    }
+    // A copy counts as saved only once it is on the disk: one sync of each
+    // target instead of one per file.
+    const QString work = workFolder();
+    const auto isRecord = [&work](const QString &file) { return QFileInfo(file).path() == work; };
+    const bool anyRecord = std::any_of(report.saved.cbegin(), report.saved.cend(), isRecord);
+    const bool anyAnswer = !std::all_of(report.saved.cbegin(), report.saved.cend(), isRecord);
+    const bool recordsOnDisk = !anyRecord || syncFileSystemOf(dataTarget);
+    const bool answersOnDisk = !anyAnswer || syncFileSystemOf(answerTarget);
+    if (!recordsOnDisk || !answersOnDisk) {
+        QStringList saved;
+        for (const QString &file : std::as_const(report.saved))
+            ((isRecord(file) ? recordsOnDisk : answersOnDisk) ? saved : report.failed) << file;
+        report.saved = saved;
     }
     if (progress)
         progress->end();
