@@ -96,6 +96,7 @@ private Q_SLOTS:
     void keyWriting_data();
     void keyWriting();
     void contentRootCopy();
+    void discContent();
     void documentText();
     void exitCode();
 };
@@ -313,6 +314,26 @@ void TestQelCheck::contentRootCopy()
     QCOMPARE(problems.size(), 2);
     QCOMPARE(problems[0].file, u"CDROM/QELFILE/c.rtf"_s);
     QCOMPARE(problems[1].file, u"CDROM/QELFILE/c.rtf"_s);
+}
+
+// A course whose content is on a disc: found only where the author says the
+// disc is mounted.
+void TestQelCheck::discContent()
+{
+    QTemporaryDir dir;
+    writeCleanCourse(dir.path());
+    QFile config(dir.filePath(u"data/CDFD.dat"_s));
+    QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write(lines({u"\"Yes\",\"No\""_s}));
+    config.close();
+    QDir(dir.path()).mkpath(u"disc/QELFILE"_s);
+    QVERIFY(QFile::rename(dir.filePath(u"Qelfile/b.rtf"_s), dir.filePath(u"disc/QELFILE/b.rtf"_s)));
+
+    const auto without = checkCourse({dir.path(), {}});
+    QCOMPARE(without.size(), 2); // the table's entry, and the link word to it
+    QVERIFY2(without[0].message.contains(u"文書「b.rtf」"_s), qPrintable(describe(without)));
+    const auto with = checkCourse({dir.path(), dir.filePath(u"disc"_s)});
+    QVERIFY2(with.isEmpty(), qPrintable(describe(with)));
 }
 
 void TestQelCheck::documentText()
