@@ -12,6 +12,7 @@
 #include "tools/qelcheck/keywriting.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -176,14 +177,32 @@ void Checker::loadNameTable()
         add(path, 0, dialogs_.texts.isEmpty() ? u"読めません"_s : dialogs_.texts.first());
         return;
     }
-    // The loader skips blank lines; find the line of every entry the same way.
-    const auto lines = readTextLines(path);
+    // The loader skips blank lines; find the line of every entry the same
+    // way, reading no further than the table reaches.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
     int line = 0;
-    for (const QString &text : lines.value_or(QStringList())) {
-        ++line;
-        if (!text.trimmed().isEmpty())
-            tableLines_ << line;
+    bool inLine = false;
+    bool blank = true;
+    while (tableLines_.size() <= ExplanationNameTable::kCapacity) {
+        const QByteArray chunk = file.readLine(4096);
+        if (chunk.isEmpty())
+            break;
+        if (!inLine) {
+            ++line;
+            inLine = true;
+            blank = true;
+        }
+        blank = blank && chunk.trimmed().isEmpty();
+        if (chunk.endsWith('\n')) {
+            if (!blank)
+                tableLines_ << line;
+            inLine = false;
+        }
     }
+    if (inLine && !blank)
+        tableLines_ << line;
 }
 
 bool Checker::resolves(const QString &name, QString *why) const

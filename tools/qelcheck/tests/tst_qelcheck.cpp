@@ -152,6 +152,11 @@ void TestQelCheck::brokenCourse_data()
         << lines(QStringList(kAskedNames).replaceInStrings(u"^(.*)$"_s, u"\"\\1\",\"a.rtf\""_s)
                  << u"\"gaikaku.rtf\",\"b.rtf\""_s << u"\"gaikaku.rtf\",\"a.rtf\""_s)
         << false << u"data/QelData2.dat"_s << 22 << u"同じ名前が 21 行目"_s;
+    QTest::newRow("entry after a blank line")
+        << u"data/QelData2.dat"_s
+        << lines(QStringList(kAskedNames).replaceInStrings(u"^(.*)$"_s, u"\"\\1\",\"a.rtf\""_s) << u"  "_s
+                 << u"\"gaikaku.rtf\",\"zz.rtf\""_s)
+        << false << u"data/QelData2.dat"_s << 22 << u"文書「zz.rtf」が"_s;
     QTest::newRow("table entry with a folder")
         << u"data/QelData2.dat"_s
         << lines(QStringList(kAskedNames).replaceInStrings(u"^(.*)$"_s, u"\"\\1\",\"a.rtf\""_s)
