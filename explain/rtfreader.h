@@ -42,8 +42,8 @@ struct RtfReadOptions
 // decoded from the font's code page (CP932 for \fcharset128, also UTF-8 and
 // Mac Japanese).
 //
-// One pass over the bytes with an explicit group stack: no recursion, no
-// token tree. Broken input (unbalanced braces, a cut-off file, bad hex,
+// One pass over the bytes with an explicit group stack, no token tree; only
+// nested tables are placed recursively, at most 16 deep. Broken input (unbalanced braces, a cut-off file, bad hex,
 // bytes outside the code page) never stops the reader: what can be shown is
 // shown. Nothing embedded is run and nothing outside `data` is opened.
 //
