@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -58,8 +59,27 @@ constexpr int kKensa2Height = 2550;
 constexpr Qt::WindowFlags kFixedDialog =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
+// A caption broken into lines at its blanks where it is wider than `width`;
+// a word still too wide is left to break between its characters.
+QString wrapAtBlanks(const QString &caption, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : caption.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+        } else {
+            lines << line;
+            line = word;
+        }
+    }
+    lines << line;
+    return lines.join(u'\n');
+}
+
 // A button whose caption wraps onto further lines where the button is too
-// narrow for it (" 説　明 表　示" stands on two).
+// narrow for it: " 説　明 表　示" stands on two, broken at its blank.
 class CaptionButton final : public QPushButton
 {
 public:
@@ -76,7 +96,10 @@ protected:
         painter.drawControl(QStyle::CE_PushButton, option);
         const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+        const QString wrapped = fontMetrics().horizontalAdvance(caption) <= area.width()
+                                    ? caption
+                                    : wrapAtBlanks(caption, fontMetrics(), area.width());
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, wrapped);
     }
 };
 
