@@ -196,6 +196,7 @@ private Q_SLOTS:
     void progressCountsEveryFile();
     void copyIsReadBack();
     void recoveryOfAnotherLearnersFloppyWork();
+    void unsavedWorkCountsFromWhereItStayed();
 };
 
 enum class Fault { None, NoWork, StoreAnswerFolderIsAFile, WorkingRecordReadOnly, StoreFull };
@@ -405,6 +406,34 @@ void TestPeskarQuit::recoveryOfAnotherLearnersFloppyWork()
     for (auto it = first.committed.cbegin(); it != first.committed.cend(); ++it)
         QCOMPARE(bytesOf(back.LearnerRoot + u"/kaitou/"_s + it.key()), it.value());
     QVERIFY(!QFileInfo::exists(first.state.UserDataRoot + u"/QELKeep/d12"_s));
+}
+
+void TestPeskarQuit::unsavedWorkCountsFromWhereItStayed()
+{
+    // The run ended without saving, and the store cannot take the answers now.
+    Run run(u"NN"_s);
+    run.commitThree();
+    QVERIFY(QDir(run.store() + u"/kaitou"_s).removeRecursively());
+    writeBytes(run.store() + u"/kaitou"_s, "not a folder");
+
+    LearnerWork work(run.state);
+    const RecoveryReport report = work.recoverEarlierWork();
+    QCOMPARE(report.stored, 0);
+    QCOMPARE(report.keptInPlace, 5);
+    QCOMPARE(filesIn(run.working(u"kaitou"_s)), kAnswers);
+    QVERIFY(QFile::exists(run.working(u"QELTemp/DK252_3.dat"_s)));
+
+    // Counted from the answers that stayed, so the next attempt takes a new name.
+    run.page.zeroAttemptCounts();
+    run.page.ReadAttemptCounts();
+    QCOMPARE(run.page.AttemptCount[3][0], 0);
+    QCOMPARE(work.workingCountFile(), run.working(u"kaitou/YKNo_252.dat"_s));
+    run.page.readAttemptCountsFrom(work.workingCountFile());
+    QCOMPARE(run.page.AttemptCount[3][0], 1);
+    run.editor.SelectAnswerField(0);
+    run.page.CommitAnswer();
+    QVERIFY(QFile::exists(run.working(u"kaitou/Yk252_3_0_2.dat"_s)));
+    QCOMPARE(bytesOf(run.working(u"kaitou/Yk252_3_0_1.dat"_s)), run.committed[u"Yk252_3_0_1.dat"_s]);
 }
 
 QTEST_GUILESS_MAIN(TestPeskarQuit)

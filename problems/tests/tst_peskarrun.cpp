@@ -228,6 +228,11 @@ void TestPeskarRun::learnersJourney()
         // All three right: the page's own check shows the notice once, about two seconds in.
         QCOMPARE(again.answers.notices, 0);
         QTRY_COMPARE_WITH_TIMEOUT(again.answers.notices, 1, 4000);
+        // Every history starts at attempt 1: the first press, no click before it.
+        QCOMPARE(again.form().editor().currentField(), 0);
+        again.button("Command5")->click();
+        QCOMPARE(again.button("Command5")->text(), u"経過 1"_s);
+        QCOMPARE(again.answer(0), u"720"_s);
         again.quit(computer);
     }
     computer.dialogs.clear();
