@@ -436,5 +436,5 @@ void TestPeskarQuit::unsavedWorkCountsFromWhereItStayed()
     QCOMPARE(bytesOf(run.working(u"kaitou/Yk252_3_0_1.dat"_s)), run.committed[u"Yk252_3_0_1.dat"_s]);
 }
 
-QTEST_GUILESS_MAIN(TestPeskarQuit)
+QTEST_MAIN(TestPeskarQuit)
 #include "tst_peskarquit.moc"
