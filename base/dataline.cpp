@@ -3,7 +3,6 @@
 #include "base/atomicfile.h"
 #include "base/cp932.h"
 
-#include <QFile>
 
 namespace tesmal {
 
@@ -131,20 +130,20 @@ QList<DataLine> decodeDataLines(QByteArrayView bytes)
     return result;
 }
 
-std::optional<QStringList> readTextLines(const QString &path)
+std::optional<QStringList> readTextLines(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = readRegularFile(path, maxBytes);
+    if (!bytes)
         return std::nullopt;
-    return decodeTextLines(file.readAll());
+    return decodeTextLines(*bytes);
 }
 
-std::optional<QList<DataLine>> readDataFile(const QString &path)
+std::optional<QList<DataLine>> readDataFile(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = readRegularFile(path, maxBytes);
+    if (!bytes)
         return std::nullopt;
-    return decodeDataLines(file.readAll());
+    return decodeDataLines(*bytes);
 }
 
 QByteArray encodeTextLines(const QStringList &lines)
@@ -166,14 +165,14 @@ QByteArray encodeDataFile(const QList<DataLine> &lines)
     return encodeTextLines(text);
 }
 
-bool writeDataFile(const QString &path, const QList<DataLine> &lines, QString *error)
+bool writeDataFile(const QString &path, const QList<DataLine> &lines, QString *error, WriteFailure *failure)
 {
-    return writeFileAtomically(path, encodeDataFile(lines), error);
+    return writeFileAtomically(path, encodeDataFile(lines), error, failure);
 }
 
-bool writeTextLines(const QString &path, const QStringList &lines, QString *error)
+bool writeTextLines(const QString &path, const QStringList &lines, QString *error, WriteFailure *failure)
 {
-    return writeFileAtomically(path, encodeTextLines(lines), error);
+    return writeFileAtomically(path, encodeTextLines(lines), error, failure);
 }
 
 } // namespace tesmal

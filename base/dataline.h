@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/atomicfile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,18 +32,27 @@ QString flagField(bool set);
 QStringList decodeTextLines(QByteArrayView bytes);
 QList<DataLine> decodeDataLines(QByteArrayView bytes);
 
-// The same from a file; no value when the file cannot be opened.
-std::optional<QStringList> readTextLines(const QString &path);
+// The largest data file a reader takes. The largest valid one (a page
+// record of 31 questions, a key of 51 cells, the counts of 6 pages of 31
+// fields) holds a few kilobytes; anything past this bound is damaged or
+// hostile, and reads as unreadable.
+inline constexpr qint64 kDataFileByteLimit = 64 * 1024;
 
-// A whole data file, each line split into fields.
-std::optional<QList<DataLine>> readDataFile(const QString &path);
+// The same from a regular file of at most `maxBytes`; no value when there is
+// none, it is something else (a pipe, a device), cannot be read, or is longer.
+std::optional<QStringList> readTextLines(const QString &path, qint64 maxBytes = kDataFileByteLimit);
+
+// A whole data file, each line split into fields; the same bound.
+std::optional<QList<DataLine>> readDataFile(const QString &path, qint64 maxBytes = kDataFileByteLimit);
 
 // The exact bytes of a data file: every line in CP932 followed by CR LF.
 QByteArray encodeDataFile(const QList<DataLine> &lines);
 QByteArray encodeTextLines(const QStringList &lines);
 
 // Writes the file atomically; false (with a reason) when it could not be.
-bool writeDataFile(const QString &path, const QList<DataLine> &lines, QString *error = nullptr);
-bool writeTextLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+bool writeDataFile(const QString &path, const QList<DataLine> &lines, QString *error = nullptr,
+                   WriteFailure *failure = nullptr);
+bool writeTextLines(const QString &path, const QStringList &lines, QString *error = nullptr,
+                    WriteFailure *failure = nullptr);
 
 } // namespace tesmal

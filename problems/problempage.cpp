@@ -231,25 +231,37 @@ bool ProblemPage::GradeAnswer(int field) const
                                std::span<const AnswerKey>(Keys[field].data(), static_cast<std::size_t>(keyCount)));
 }
 
-bool ProblemPage::writeWorkingPageRecord()
+bool ProblemPage::writeWorkingPageRecord(WriteFailure *failure)
 {
+    if (failure)
+        *failure = WriteFailure::NotWritable;
     const QString folder = userFolder(QString::fromUtf16(kWorkFolderName));
-    if (folder.isEmpty() || !EnsureFolder(folder))
+    // A working folder removed while the program runs is made again.
+    if (folder.isEmpty() || !EnsureFolder(state().UserDataRoot) || !EnsureFolder(folder))
         return false;
     const int page = editor_.CurrentPage;
     const int count = editor_.page().LastField + 1;
-    return writePageRecord(joinPath(folder, pageRecordName(page)),
-                           std::span<const QuestionRecord>(Records[page].data(), static_cast<std::size_t>(count)));
+    QList<DataLine> lines;
+    for (int q = 0; q < count; ++q)
+        lines << pageRecordLine(Records[page][q]);
+    const QString path = joinPath(folder, pageRecordName(page));
+    if (!writeDataFile(path, lines, nullptr, failure))
+        return false;
+    storage_.noteWorkingFile(path);
+    return true;
 }
 
-bool ProblemPage::WriteAttemptCounts(bool createFolder)
+bool ProblemPage::WriteAttemptCounts(bool createFolder, WriteFailure *failure)
 {
+    if (failure)
+        *failure = WriteFailure::NotWritable;
     const QString folder = userFolder(QString::fromUtf16(kAnswerFolderName));
     if (folder.isEmpty())
         return false;
     if (!QFileInfo(folder).isDir()) {
         if (!createFolder)
             return false;
+        EnsureFolder(state().UserDataRoot);
         storage_.EnsureUserSubfolder(QString::fromUtf16(kAnswerFolderName));
         if (!QFileInfo(folder).isDir())
             return false;
@@ -259,7 +271,18 @@ bool ProblemPage::WriteAttemptCounts(bool createFolder)
         for (int field = 0; field <= editor_.Pages[page].LastField; ++field)
             lines << u"%1 %2 %3"_s.arg(page).arg(field).arg(AttemptCount[page][field]);
     }
-    return writeTextLines(joinPath(folder, attemptCountFileName()), lines);
+    return writeTextLines(joinPath(folder, attemptCountFileName()), lines, nullptr, failure);
+}
+
+void ProblemPage::tellWriteFailed(const char16_t *what, WriteFailure failure, const char16_t *consequence)
+{
+    const char16_t *why = failure == WriteFailure::NoSpace ? kNoSpaceText
+        : failure == WriteFailure::NotWritable             ? kNotWritableText
+                                                           : kWriteFailedText;
+    QString text = QString::fromUtf16(what) + u"\r\n"_s + QString::fromUtf16(why);
+    if (consequence)
+        text += u"\r\n"_s + QString::fromUtf16(consequence);
+    dialogs_.message(text, DialogIcon::Exclamation);
 }
 
 void ProblemPage::ReadAttemptCounts()
@@ -286,9 +309,13 @@ void ProblemPage::readAttemptCountsFrom(const QString &path)
     for (qsizetype i = 0; i + 2 < numbers.size(); i += 3) {
         const int page = numbers[i];
         const int field = numbers[i + 1];
+        const qint32 count = numbers[i + 2];
         if (page < 0 || page >= kPageCount || field < 0 || field >= kFieldCount)
             continue;
-        AttemptCount[page][field] = std::max<qint32>(0, numbers[i + 2]);
+        // A count no learner reaches is damage; the field starts afresh.
+        if (count < 0 || count > kMaxAttemptCount)
+            continue;
+        AttemptCount[page][field] = count;
     }
 }
 
@@ -304,20 +331,44 @@ void ProblemPage::CommitAnswer()
         return;
     }
     const int page = editor_.CurrentPage;
-    AttemptCount[page][f] += 1;
 
-    // Each step that cannot write is skipped; the commit goes on.
+    // The answer counts only once both it and the new count are on disk;
+    // otherwise the learner is told, and the field keeps the answer for
+    // another try.
+    WriteFailure failure = WriteFailure::Other;
+    bool saved = false;
     const QString answers = userFolder(QString::fromUtf16(kAnswerFolderName));
-    if (!answers.isEmpty() && EnsureFolder(answers))
-        writeAnswerFile(joinPath(answers, answerFileName(page, f, AttemptCount[page][f])), answerOf(f));
-    WriteAttemptCounts();
+    if (AttemptCount[page][f] >= kMaxAttemptCount) {
+        // No number is left for it.
+    } else if (answers.isEmpty() || !EnsureFolder(state().UserDataRoot) || !EnsureFolder(answers)) {
+        failure = WriteFailure::NotWritable;
+    } else {
+        const qint32 attempt = AttemptCount[page][f] + 1;
+        const QString file = joinPath(answers, answerFileName(page, f, attempt));
+        if (writeFileAtomically(file, encodeAnswerFile(answerOf(f)), nullptr, &failure)) {
+            AttemptCount[page][f] = attempt;
+            saved = WriteAttemptCounts(true, &failure);
+            if (!saved) {
+                // Without its count the file would never be found again.
+                AttemptCount[page][f] = attempt - 1;
+                QFile::remove(file);
+            }
+        }
+    }
+    if (!saved) {
+        tellWriteFailed(kAnswerNotSavedText, failure, kAnswerNotCountedText);
+        if (view_.fieldVisible(f))
+            view_.focusField(f);
+        return;
+    }
 
     const bool correct = GradeAnswer(f);
     view_.setMarkVisible(f, correct);
     if (correct)
         Records[page][f].Solved = true;
     Records[page][f].Answered = true;
-    writeWorkingPageRecord();
+    if (!writeWorkingPageRecord(&failure))
+        tellWriteFailed(kRecordNotSavedText, failure, nullptr);
 
     editor_.EraseCaret(f);
     const int last = editor_.page().LastField;

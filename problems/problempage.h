@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/answereditor.h"
+#include "base/atomicfile.h"
 #include "editor/answerfiles.h"
 #include "shell/storage.h"
 
@@ -27,6 +28,20 @@ inline constexpr char16_t kResetQuestionLine2[] = u"最初の状態にしても�
 // Our own: the reset could not be stored, so nothing was reset.
 inline constexpr char16_t kResetNotSavedText[] =
     u"初期化できませんでした。このコンピューターに記録を書き込めません。今までの解答はそのままです。";
+
+// A commit that could not be stored: the first line, then why, then what it
+// means for the learner.
+inline constexpr char16_t kAnswerNotSavedText[] = u"解答を保存できませんでした。";
+inline constexpr char16_t kAnswerNotCountedText[] = u"この解答は記録されていません。";
+// The answer was stored, the page's record of it was not.
+inline constexpr char16_t kRecordNotSavedText[] = u"この問題の記録（正解・解答済み）を保存できませんでした。";
+inline constexpr char16_t kNoSpaceText[] = u"ディスクに空きがありません。";
+inline constexpr char16_t kNotWritableText[] = u"保存先のフォルダーに書き込めません。";
+inline constexpr char16_t kWriteFailedText[] = u"ファイルを書き込めませんでした。";
+
+// Attempts are numbered up to here, far beyond what a learner commits; a
+// count read beyond it is damaged, and the numbering never overflows.
+inline constexpr qint32 kMaxAttemptCount = 1'000'000;
 
 // What the page's records need of the page window.
 class ProblemPageView
@@ -83,8 +98,9 @@ public:
     void ResetPage();
 
     // Rewrites "YKNo_252.dat" in UserDataRoot/kaitou; with `createFolder`
-    // false (at exit) a missing folder is not made.
-    bool WriteAttemptCounts(bool createFolder = true);
+    // false (at exit) a missing folder is not made. On failure `failure`
+    // says why.
+    bool WriteAttemptCounts(bool createFolder = true, WriteFailure *failure = nullptr);
     void ReadAttemptCounts();
     // Reads the counts from `path` (a count file left in the working folder
     // by a run whose work could not be saved is newer than the store's).
@@ -104,7 +120,7 @@ public:
     QString findAnswerFile(const QString &name) const;
 
     QString userFolder(const QString &sub) const;
-    bool writeWorkingPageRecord();
+    bool writeWorkingPageRecord(WriteFailure *failure = nullptr);
 
 private:
     // The page's width, its fields laid out empty, every mark hidden.
@@ -112,6 +128,8 @@ private:
     bool readPageRecordFile();
     bool readKeys();
     void updateMarksFromRecord();
+    // The learner is told that a write failed, and why.
+    void tellWriteFailed(const char16_t *what, WriteFailure failure, const char16_t *consequence);
     std::span<const StoredCell> answerOf(int field) const;
 
     AnswerEditor &editor_;

@@ -30,6 +30,17 @@ constexpr char16_t kUnusableNumber[] =
     u"この番号はフォルダー名に使えません。\r\n"
     u"「/」「\\」や制御文字を含まず、「.」「..」でもない番号を入れてください。";
 
+// The learner's folder for the number cannot be used.
+constexpr char16_t kFolderCannotBeMade[] =
+    u"この番号のフォルダーを作ることができませんでした。\r\n"
+    u"別の番号を入れてください。";
+constexpr char16_t kFolderNotAFolder[] =
+    u"この番号のフォルダーの場所に、フォルダーではないもの（ファイルやリンク）があります。\r\n"
+    u"別の番号を入れてください。";
+constexpr char16_t kFolderIsInstallation[] =
+    u"この番号のフォルダーは、プログラムのフォルダーと同じ名前になるため使えません。\r\n"
+    u"別の番号を入れてください。";
+
 constexpr int kMaxNumberLength = 50;
 
 } // namespace
@@ -90,9 +101,20 @@ frmUsName::frmUsName(StorageState &state, Dialogs &dialogs, QWidget *parent)
 
 bool frmUsName::numberIsUsable()
 {
-    if (isUsableLearnerNumber(state_.LearnerNumber))
+    const char16_t *problem = nullptr;
+    if (!isUsableLearnerNumber(state_.LearnerNumber)) {
+        problem = kUnusableNumber;
+    } else if (folderCheck_) {
+        switch (folderCheck_(state_.LearnerNumber)) {
+        case LearnerFolderProblem::None: break;
+        case LearnerFolderProblem::CannotMake: problem = kFolderCannotBeMade; break;
+        case LearnerFolderProblem::NotAFolder: problem = kFolderNotAFolder; break;
+        case LearnerFolderProblem::Installation: problem = kFolderIsInstallation; break;
+        }
+    }
+    if (!problem)
         return true;
-    dialogs_.message(QString::fromUtf16(kUnusableNumber), DialogIcon::Exclamation);
+    dialogs_.message(QString::fromUtf16(problem), DialogIcon::Exclamation);
     if (Text1->isVisible())
         Text1->setFocus();
     return false;

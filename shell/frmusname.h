@@ -1,6 +1,10 @@
 #pragma once
 
+#include "shell/storage.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +29,13 @@ public:
 
     Closing closing() const { return closing_; }
 
+    // Whether the learner's folder for a number can be used; a problem keeps
+    // the window open with its message.
+    void setFolderCheck(std::function<LearnerFolderProblem(const QString &)> check)
+    {
+        folderCheck_ = std::move(check);
+    }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,6 +54,7 @@ private:
     QPushButton *Command1;
     QPushButton *Command2;
     Closing closing_ = Closing::Open;
+    std::function<LearnerFolderProblem(const QString &)> folderCheck_;
 };
 
 } // namespace tesmal

@@ -6,6 +6,8 @@
 #include "shell/storage.h"
 #include "shell/storagestate.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,7 +29,7 @@ bool peskarCloseRequest(MDIForm1 &main, Dialogs &dialogs, bool dataLoadFailed)
     return quit;
 }
 
-bool nolvaCloseRequest(MDIForm1 &main, Dialogs &dialogs, const StorageState &state,
+bool nolvaCloseRequest(MDIForm1 &main, Dialogs &dialogs, const StorageState &state, const QStringList &ownFiles,
                        const NolvaCloseHooks &hooks)
 {
     setButtonColour(main.Command6(), kLightYellow);
@@ -41,8 +43,16 @@ bool nolvaCloseRequest(MDIForm1 &main, Dialogs &dialogs, const StorageState &sta
         hooks.releaseWindows();
     // Files that will not go are left for the next quit; the close goes on.
     // Without a root there is no working folder, and "/QELTemp" is not ours.
-    if (!state.UserDataRoot.isEmpty())
-        deleteFilesMatching(joinPath(state.UserDataRoot, QString::fromUtf16(kWorkFolderName)), u"*.dat"_s);
+    // Only what this run wrote goes: a Peskar running beside us keeps its
+    // page record there.
+    if (!state.UserDataRoot.isEmpty()) {
+        const QString work = joinPath(state.UserDataRoot, QString::fromUtf16(kWorkFolderName));
+        for (const QString &file : ownFiles) {
+            const QFileInfo info(file);
+            if (info.path() == work && info.suffix().compare(u"dat"_s, Qt::CaseInsensitive) == 0 && info.isFile())
+                QFile::remove(file);
+        }
+    }
     setButtonColour(main.Command6(), kGrey);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 namespace tesmal {
@@ -27,8 +29,9 @@ struct NolvaCloseHooks
 };
 
 // Nolva's: its question; No shows the first guide page again, Yes removes
-// the "*.dat" working files of UserDataRoot/QELTemp.
-bool nolvaCloseRequest(MDIForm1 &main, Dialogs &dialogs, const StorageState &state,
+// the "*.dat" working files of UserDataRoot/QELTemp that this run wrote
+// (`ownFiles`), never those of a Peskar running beside it.
+bool nolvaCloseRequest(MDIForm1 &main, Dialogs &dialogs, const StorageState &state, const QStringList &ownFiles,
                        const NolvaCloseHooks &hooks);
 
 } // namespace tesmal

@@ -7,7 +7,12 @@
 #include "shell/mdiform1.h"
 #include "shell/shutdown.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -21,9 +26,12 @@ namespace {
 
 constexpr int kSplashInterval = 1000;
 
-QString lockFileName(Program program)
+// How long a second start waits for the running copy to take its call.
+constexpr int kSecondStartWait = 1000;
+
+QString programTag(Program program)
 {
-    return program == Program::Peskar ? u"tesmal-peskar.lock"_s : u"tesmal-nolva.lock"_s;
+    return program == Program::Peskar ? u"peskar"_s : u"nolva"_s;
 }
 
 } // namespace
@@ -34,7 +42,7 @@ StartupEnvironment systemEnvironment(Program program, Dialogs &dialogs, Volumes 
     environment.program = program;
     // Never the current folder: the program's files are where the program is.
     environment.programFolder = QCoreApplication::applicationDirPath();
-    environment.lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    environment.runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     environment.dialogs = &dialogs;
     environment.volumes = &volumes;
     environment.documentsFolder = [] {
@@ -48,18 +56,32 @@ ProgramRun::ProgramRun(StartupEnvironment environment, StartupHooks hooks)
       hooks_(std::move(hooks)),
       storage_(state_, StorageServices{environment_.program, environment_.dialogs,
                                        environment_.volumes, environment_.documentsFolder}),
-      names_(std::make_unique<ExplanationNameTable>())
+      names_(std::make_unique<ExplanationNameTable>()),
+      started_(QDateTime::currentDateTime())
 {
     state_.ProgramFolder = environment_.programFolder;
 }
 
 ProgramRun::~ProgramRun() = default;
 
+QString ProgramRun::lockFilePath() const
+{
+    return joinPath(state_.UserDataRoot, u".tesmal-%1.lock"_s.arg(programTag(program())));
+}
+
+QString ProgramRun::socketPath() const
+{
+    // One per program, user and data root; the runtime folder is the user's own.
+    const QByteArray root = QCryptographicHash::hash(QFile::encodeName(state_.UserDataRoot), QCryptographicHash::Sha1);
+    return joinPath(environment_.runtimeFolder,
+                    u"tesmal-%1-%2"_s.arg(programTag(program()), QString::fromLatin1(root.toHex().left(16))));
+}
+
 bool ProgramRun::takeOneCopyLock()
 {
-    if (environment_.lockFolder.isEmpty())
+    if (environment_.runtimeFolder.isEmpty())
         return true;
-    lock_ = std::make_unique<QLockFile>(joinPath(environment_.lockFolder, lockFileName(program())));
+    lock_ = std::make_unique<QLockFile>(lockFilePath());
     // Held for the whole run, so it must not age; a crashed copy's lock is
     // still taken over, as its process is gone.
     lock_->setStaleLockTime(0);
@@ -72,19 +94,86 @@ bool ProgramRun::takeOneCopyLock()
     return true;
 }
 
+void ProgramRun::listenForSecondStarts()
+{
+    if (environment_.runtimeFolder.isEmpty())
+        return;
+    QDir().mkpath(environment_.runtimeFolder);
+    secondStarts_ = std::make_unique<QLocalServer>();
+    secondStarts_->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock, so a socket left there is a crashed copy's.
+    QLocalServer::removeServer(socketPath());
+    if (!secondStarts_->listen(socketPath())) {
+        secondStarts_.reset();
+        return;
+    }
+    QObject::connect(secondStarts_.get(), &QLocalServer::newConnection, secondStarts_.get(), [this] {
+        // The call itself is the request; nothing is read from it.
+        while (QLocalSocket *call = secondStarts_->nextPendingConnection()) {
+            call->abort();
+            call->deleteLater();
+        }
+        showRunningCopy();
+    });
+}
+
+void ProgramRun::askRunningCopyToShow() const
+{
+    if (environment_.runtimeFolder.isEmpty())
+        return;
+    QLocalSocket call;
+    call.connectToServer(socketPath());
+    if (call.waitForConnected(kSecondStartWait))
+        call.disconnectFromServer();
+}
+
+void ProgramRun::showRunningCopy()
+{
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window)
+        window = mainWindow_ ? static_cast<QWidget *>(mainWindow_.get()) : splash_.get();
+    if (!window || !window->isVisible())
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void ProgramRun::removeStaleTemporaryFiles() const
+{
+    const QString &root = state_.UserDataRoot;
+    if (root.isEmpty())
+        return;
+    tesmal::removeStaleTemporaryFiles(root, started_);
+    for (const char16_t *sub : {kAnswerFolderName, kWorkFolderName})
+        tesmal::removeStaleTemporaryFiles(joinPath(root, QString::fromUtf16(sub)), started_);
+    const QString &learner = state_.LearnerRoot;
+    if (!learner.isEmpty() && state_.DataDiskLabel == u"QEL") {
+        for (const char16_t *sub : {kAnswerFolderName, kDataFolderName})
+            tesmal::removeStaleTemporaryFiles(joinPath(learner, QString::fromUtf16(sub)), started_);
+    }
+}
+
 StartupOutcome ProgramRun::Main()
 {
     // Each step reports how it went; the steps after a failed one still run,
     // and only the documented ends (and an unwritable disk) stop the start.
-    if (!takeOneCopyLock())
-        return StartupOutcome::AnotherCopyRunning;
-
     // With nowhere to write, every path would start at the root of the disk.
     if (!storage_.ResolveUserDataRoot())
         return StartupOutcome::NothingWritable;
 
+    // The lock guards the working folder, so it lives there: two sessions
+    // of one user that share it cannot both run.
+    if (!takeOneCopyLock()) {
+        askRunningCopyToShow();
+        return StartupOutcome::AnotherCopyRunning;
+    }
+    listenForSecondStarts();
+
     {
         frmUsName window(state_, dialogs());
+        window.setFolderCheck([this](const QString &number) { return storage_.checkLearnerFolder(number); });
         window.exec();
         if (window.closing() == frmUsName::Closing::Cancel)
             return StartupOutcome::Cancelled;
@@ -102,6 +191,9 @@ StartupOutcome ProgramRun::Main()
     case SearchOutcome::GaveUp: return StartupOutcome::NoDataDisk;
     case SearchOutcome::MediaConfigMissing: return StartupOutcome::MediaConfigMissing;
     }
+
+    // Only now is no earlier copy of ours writing there.
+    removeStaleTemporaryFiles();
 
     if (program() == Program::Peskar && hooks_.resetAttemptCounts)
         hooks_.resetAttemptCounts();
@@ -136,7 +228,7 @@ bool ProgramRun::closeRequest()
     if (program() == Program::Peskar)
         return peskarCloseRequest(*mainWindow_, dialogs(),
                                   hooks_.dataLoadFailed && hooks_.dataLoadFailed());
-    return nolvaCloseRequest(*mainWindow_, dialogs(), state_,
+    return nolvaCloseRequest(*mainWindow_, dialogs(), state_, storage_.workingFiles(),
                              NolvaCloseHooks{hooks_.showFirstGuidePage, hooks_.releaseWindows});
 }
 

@@ -4,11 +4,13 @@
 #include "shell/storage.h"
 #include "shell/storagestate.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class QLocalServer;
 class QLockFile;
 
 namespace tesmal {
@@ -25,14 +27,17 @@ struct StartupEnvironment
 {
     Program program = Program::Peskar;
     QString programFolder;  // the folder of the executable
-    QString lockFolder;     // where the one-copy lock lives; empty: no lock
+    // Where a running copy listens for a second start (the user's runtime
+    // folder). Empty: no one-copy check at all. The lock itself lives under
+    // UserDataRoot, beside the data it protects.
+    QString runtimeFolder;
     Dialogs *dialogs = nullptr;
     Volumes *volumes = nullptr;
     std::function<QString()> documentsFolder;
 };
 
 // The real one: the executable's folder, the runtime folder, the XDG
-// documents folder.
+// documents folder (which follows the desktop's user folders).
 StartupEnvironment systemEnvironment(Program program, Dialogs &dialogs, Volumes &volumes);
 
 // Where later subsystems join the start-up and shut-down. Each may be left
@@ -98,8 +103,20 @@ public:
     // Peskar's notice of a data failure; its OK quits like Command6.
     EndForm *showEndForm();
 
+    // A second start asked this copy to show itself: its topmost window
+    // comes to the front.
+    void showRunningCopy();
+
+    // The lock and the socket of this program for the current UserDataRoot.
+    QString lockFilePath() const;
+    QString socketPath() const;
+
 private:
     bool takeOneCopyLock();
+    void listenForSecondStarts();
+    void askRunningCopyToShow() const;
+    // Interrupted saves of an earlier run, in the folders of the learner files.
+    void removeStaleTemporaryFiles() const;
     bool closeRequest();
 
     StartupEnvironment environment_;
@@ -108,6 +125,8 @@ private:
     Storage storage_;
     std::unique_ptr<ExplanationNameTable> names_;
     std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QLocalServer> secondStarts_;
+    QDateTime started_;
     std::unique_ptr<frmFirst> splash_;
     std::unique_ptr<MDIForm1> mainWindow_;
     std::unique_ptr<EndForm> endForm_;

@@ -1,5 +1,6 @@
 #include "shell/storage.h"
 
+#include "base/atomicfile.h"
 #include "base/busy.h"
 #include "base/cp932.h"
 #include "base/dataline.h"
@@ -42,9 +43,14 @@ const QString kDataDiskLabel = u"QEL"_s;
 const QString kFolderContentLabel = u"TOKAMIR"_s;
 
 constexpr int kMaxSearches = 3;
-// No record of the name table comes near this; a longer line is cut there
-// so that a damaged file cannot take the memory.
-constexpr qint64 kMaxRecordBytes = 64 * 1024;
+// 3001 records of two file names come to some 200 KB; a larger table is
+// damaged and reads as unreadable.
+constexpr qint64 kNameTableByteLimit = 4 * 1024 * 1024;
+
+// The names our learner files start with, whose interrupted saves we clear.
+constexpr const char16_t *kOwnFilePrefixes[] = {u"Yk252_", u"YKNo_252", u"DK252_", u"YK00_", u"setumei"};
+// The installation's own folders in ProgramFolder; no learner folder may be one.
+constexpr const char16_t *kInstallationFolders[] = {kDataFolderName, u"Qelfile", u"CDROM"};
 
 bool nothingExists(const QString &path)
 {
@@ -76,23 +82,34 @@ private:
     std::optional<BusyPointer> busy_;
 };
 
-// One record line of at most kMaxRecordBytes, without its line end.
-std::optional<QByteArray> readRecord(QFile &file)
+// The lines of a file's bytes, without their line ends.
+QList<QByteArrayView> recordsOf(QByteArrayView bytes)
 {
-    QByteArray line = file.readLine(kMaxRecordBytes);
-    if (line.isEmpty() && file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    if (!line.endsWith('\n')) {
-        // Cut: drop the rest of this line.
-        while (!file.atEnd()) {
-            const QByteArray rest = file.readLine(kMaxRecordBytes);
-            if (rest.isEmpty() || rest.endsWith('\n'))
-                break;
-        }
+    QList<QByteArrayView> records;
+    while (!bytes.isEmpty()) {
+        qsizetype end = bytes.indexOf('\n');
+        QByteArrayView line = end < 0 ? bytes : bytes.first(end);
+        bytes = end < 0 ? QByteArrayView() : bytes.sliced(end + 1);
+        while (line.endsWith('\r'))
+            line.chop(1);
+        records << line;
     }
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return line;
+    return records;
+}
+
+bool isOwnTemporaryName(const QString &name)
+{
+    // name = target + "." + six letters or digits, target = one of ours + ".dat"
+    if (name.size() < 8)
+        return false;
+    const QString target = name.left(name.size() - 7);
+    if (!isTemporaryNameFor(name, target) || !target.endsWith(u".dat", Qt::CaseInsensitive))
+        return false;
+    for (const char16_t *prefix : kOwnFilePrefixes) {
+        if (target.startsWith(QString::fromUtf16(prefix)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -143,6 +160,19 @@ bool isUsableLearnerNumber(QStringView number)
     return true;
 }
 
+void removeStaleTemporaryFiles(const QString &folder, const QDateTime &before)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isFile() && isOwnTemporaryName(entry.fileName())
+            && entry.lastModified() < before)
+            QFile::remove(entry.filePath());
+    }
+}
+
 bool deleteFilesMatching(const QString &folder, const QString &pattern)
 {
     if (folder.isEmpty())
@@ -172,6 +202,11 @@ QString Storage::programFile(const QString &relativePath) const
 bool Storage::ResolveUserDataRoot()
 {
     const QString documents = services_.documentsFolder ? services_.documentsFolder() : QString();
+    // A fresh account often has no documents folder yet: it is made where
+    // the desktop's user folders put it, and only one that exists and takes
+    // no file sends the learner's data to the program folder.
+    if (QDir::isAbsolutePath(documents) && nothingExists(documents))
+        QDir().mkpath(documents);
     if (!documents.isEmpty() && CanWriteFolder(documents)) {
         const QString root = joinPath(documents, u"QelSoft2"_s);
         // A failure shows later, when the first file is written there.
@@ -191,37 +226,43 @@ bool Storage::ResolveUserDataRoot()
     return false;
 }
 
-MediaModeReading Storage::ReadMediaMode()
+std::optional<QString> Storage::readMediaModeQuietly() const
 {
     const QString path = programFile(u"data/CDFD.dat"_s);
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    // An unreadable file (or something else in its place) counts as an empty mode.
+    const std::optional<QByteArray> bytes = readRegularFile(path, kDataFileByteLimit);
+    if (!bytes)
+        return QString();
+    const QList<QByteArrayView> records = recordsOf(*bytes);
+    // Fewer than two fields compare like any other pair: the disc is searched.
+    const DataLine fields = splitDataLine(records.isEmpty() ? QString() : fromCp932(records.first()));
+    const QString content = fields.value(0);
+    const QString learner = fields.value(1);
+    if (content == u"Yes" && learner == u"Yes")
+        return u"YY"_s;
+    if (content == u"No" && learner == u"Yes")
+        return u"NY"_s;
+    if (content == u"No" && learner == u"No")
+        return u"NN"_s;
+    if (content == u"Yes" && learner == u"No")
+        return u"YN"_s;
+    return QString();
+}
+
+MediaModeReading Storage::ReadMediaMode()
+{
+    const std::optional<QString> mode = readMediaModeQuietly();
+    if (!mode) {
         const char16_t *second =
             services_.program == Program::Peskar ? kConfigMissingPeskar : kConfigMissingNolva;
         services_.dialogs->message(QString::fromUtf16(kConfigMissingFirst) + kLineBreak
                                    + QString::fromUtf16(second));
         return {StepResult::EndProgram, {}};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {StepResult::Failed, {}};
-    const std::optional<QByteArray> record = readRecord(file);
-    if (!record)
-        return {StepResult::Failed, {}};
-    // Fewer than two fields compare like any other pair: the disc is searched.
-    const DataLine fields = splitDataLine(fromCp932(*record));
-    const QString content = fields.value(0);
-    const QString learner = fields.value(1);
-    QString mode;
-    if (content == u"Yes" && learner == u"Yes")
-        mode = u"YY"_s;
-    else if (content == u"No" && learner == u"Yes")
-        mode = u"NY"_s;
-    else if (content == u"No" && learner == u"No")
-        mode = u"NN"_s;
-    else if (content == u"Yes" && learner == u"No")
-        mode = u"YN"_s;
-    state_.MediaMode = mode;
-    return {StepResult::Done, mode};
+    state_.MediaMode = *mode;
+    return {StepResult::Done, *mode};
 }
 
 void Storage::useContentFolder()
@@ -297,8 +338,10 @@ bool Storage::PrepareLearnerRoot()
 {
     useLearnerFolder();
     bool complete = false;
-    // A number that cannot name one folder must not create folders elsewhere.
-    if (isUsableLearnerNumber(state_.LearnerNumber)) {
+    // A number that cannot name one folder must not create folders elsewhere,
+    // nor may a link in the folder's place lead them out of the store.
+    const QFileInfo root(state_.LearnerRoot);
+    if (isUsableLearnerNumber(state_.LearnerNumber) && !root.isSymLink() && (root.isDir() || !root.exists())) {
         // Each folder is tried even when the one before failed.
         complete = EnsureFolder(state_.LearnerRoot);
         for (const char16_t *sub : {kDataFolderName, kAnswerFolderName, kVersionFolderName}) {
@@ -338,22 +381,50 @@ bool Storage::LoadExplanationNameTable(ExplanationNameTable &table)
         services_.dialogs->message(QString::fromUtf16(kNameTableMissing));
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readRegularFile(path, kNameTableByteLimit);
+    if (!bytes)
         return false;
     int index = 0;
-    while (index < ExplanationNameTable::kCapacity && !file.atEnd()) {
-        const std::optional<QByteArray> record = readRecord(file);
-        if (!record)
-            return false;
-        if (record->trimmed().isEmpty())
+    for (QByteArrayView record : recordsOf(*bytes)) {
+        if (index == ExplanationNameTable::kCapacity)
+            break;
+        if (record.trimmed().isEmpty())
             continue;
-        const DataLine fields = splitDataLine(fromCp932(*record));
+        const DataLine fields = splitDataLine(fromCp932(record));
         table.Entries[index].Name = fields.value(0);
         table.Entries[index].File = fields.value(1);
         ++index;
     }
     return true;
+}
+
+LearnerFolderProblem Storage::checkLearnerFolder(const QString &number)
+{
+    const std::optional<QString> mode = readMediaModeQuietly();
+    if (!mode || !learnerStoreOnHardDisk(*mode) || state_.UserDataRoot.isEmpty())
+        return LearnerFolderProblem::None;
+    const QString name = u"d"_s + number;
+    if (!isUsableLearnerNumber(number))
+        return LearnerFolderProblem::CannotMake;
+    if (StripTrailingBackslash(state_.UserDataRoot) == StripTrailingBackslash(state_.ProgramFolder)) {
+        for (const char16_t *own : kInstallationFolders) {
+            if (name.compare(QString::fromUtf16(own), Qt::CaseInsensitive) == 0)
+                return LearnerFolderProblem::Installation;
+        }
+    }
+    const QString folder = joinPath(state_.UserDataRoot, name);
+    const QFileInfo info(folder);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        return LearnerFolderProblem::NotAFolder;
+    if (!info.exists() && !QDir().mkdir(folder))
+        return LearnerFolderProblem::CannotMake;
+    return LearnerFolderProblem::None;
+}
+
+void Storage::noteWorkingFile(const QString &path)
+{
+    if (!workingFiles_.contains(path))
+        workingFiles_ << path;
 }
 
 bool Storage::EnsureUserSubfolder(const QString &name)

@@ -3,9 +3,12 @@
 #include "shell/program.h"
 #include "shell/storagestate.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tesmal {
 
@@ -37,6 +40,20 @@ bool isUsableLearnerNumber(QStringView number);
 // Deletes the plain files of `folder` matching `pattern` (case ignored, as
 // the names may come from another system). False when one stayed behind.
 bool deleteFilesMatching(const QString &folder, const QString &pattern);
+
+// Removes the files that an interrupted save of ours left in `folder`: a
+// name of our learner files followed by a dot and six letters or digits,
+// last written before `before` (a save still in progress in a program
+// running beside us is newer). Plain files only.
+void removeStaleTemporaryFiles(const QString &folder, const QDateTime &before);
+
+// Why a learner number cannot name the learner's folder on the hard disk.
+enum class LearnerFolderProblem {
+    None,
+    CannotMake,   // the folder could not be created
+    NotAFolder,   // something else (a file, a link) stands in its place
+    Installation, // it would be one of the installation's own folders
+};
 
 // How a storage step ended. A step that failed has left the state as far as
 // it got; the procedures that carry on after errors (start-up, the close
@@ -115,6 +132,18 @@ public:
     // False for an empty name or an existing entry; true when it tried.
     bool EnsureUserSubfolder(const QString &name);
 
+    // Whether the learner's folder for `number` can be used, made if it is
+    // missing: a plain folder directly inside UserDataRoot that is none of
+    // the installation's. Only when the learner store is on the hard disk;
+    // otherwise (or without a readable media configuration) there is
+    // nothing to check here.
+    LearnerFolderProblem checkLearnerFolder(const QString &number);
+
+    // The working files this run has written (Nolva removes only these at
+    // quit, never another program's).
+    void noteWorkingFile(const QString &path);
+    const QStringList &workingFiles() const { return workingFiles_; }
+
     // The start-up's media steps: the content disc search (at most three
     // searches, Retry/Cancel between them) or the "CDROM" folder; the data
     // floppy search likewise, or the learner's folder on the hard disk.
@@ -126,6 +155,8 @@ public:
     QString programFile(const QString &relativePath) const;
 
 private:
+    // The mode of "CDFD.dat" without any message; none when it is missing.
+    std::optional<QString> readMediaModeQuietly() const;
     void useContentFolder();
     void useLearnerFolder();
     void scanForContent();
@@ -133,6 +164,7 @@ private:
 
     StorageState &state_;
     StorageServices services_;
+    QStringList workingFiles_;
 };
 
 } // namespace tesmal

@@ -426,7 +426,7 @@ void TestStartup::staleLockOfCrashedCopyIsTakenOver()
     QVERIFY(gone.waitForStarted());
     const qint64 pid = gone.processId();
     QVERIFY(gone.waitForFinished());
-    writeBytes(fx.runtime + u"/tesmal-nolva.lock"_s,
+    writeBytes(fx.documents + u"/QelSoft2/.tesmal-nolva.lock"_s,
                QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
                    + QSysInfo::machineHostName().toUtf8() + '\n');
 
@@ -434,6 +434,10 @@ void TestStartup::staleLockOfCrashedCopyIsTakenOver()
     LearnerAnswer answer(u"5"_s, Answer::Enter);
     QCOMPARE(run.Main(), StartupOutcome::Running);
     QCOMPARE(answer.timesShown(), 1);
+    // The lock beside the learner's working folder is ours now.
+    QFile lock(fx.documents + u"/QelSoft2/.tesmal-nolva.lock"_s);
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    QCOMPARE(lock.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
 }
 
 void TestStartup::quitRequestsReachTheCloseRequest_data()
@@ -510,8 +514,9 @@ void TestStartup::nolvaCloseRequest()
     MDIForm1 *main = run.mainWindow();
 
     const QString temp = run.storageState().UserDataRoot + u"/QELTemp"_s;
-    for (const QString &name : {u"DK252_3.dat"_s, u"OLD.DAT"_s, u"keep.txt"_s, u"sub.dat/inner.dat"_s})
+    for (const QString &name : {u"DK252_3.dat"_s, u"OLD.DAT"_s, u"keep.txt"_s, u"sub.dat/inner.dat"_s, u"own.dat"_s})
         writeBytes(temp + u'/' + name, "x");
+    run.storage().noteWorkingFile(temp + u"/own.dat"_s);
 
     fx.dialogs.script(DialogAnswer::No);
     main->close();
@@ -528,9 +533,9 @@ void TestStartup::nolvaCloseRequest()
     QVERIFY(!main->isVisible());
     QCOMPARE(firstPageShown, 1);
     QCOMPARE(released, 1);
-    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             (QStringList{u"keep.txt"_s, u"sub.dat"_s}));
-    QVERIFY(QFile::exists(temp + u"/sub.dat/inner.dat"_s));
+    // Only what Nolva wrote goes: Peskar's page record and the rest stay.
+    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{u"DK252_3.dat"_s, u"OLD.DAT"_s, u"keep.txt"_s, u"sub.dat"_s}));
 }
 
 void TestStartup::endFormQuitsWithoutQuestion()

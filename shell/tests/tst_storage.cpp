@@ -132,11 +132,15 @@ void TestStorage::userDataRoot_data()
     // The documents folder in the ways it can fail; root may write anywhere,
     // so the failures are made of the file system's shape, not of rights.
     QTest::newRow("documents writable") << u"folder"_s << true << u"documents"_s;
-    QTest::newRow("documents missing") << u"missing"_s << true << u"program"_s;
+    // A fresh account has none yet: it is made, also under the name a
+    // Japanese desktop gives it, and the learner's data stays in the account.
+    QTest::newRow("documents missing") << u"missing"_s << true << u"documents"_s;
+    QTest::newRow("documents missing, Japanese name") << u"ドキュメント"_s << true << u"documents"_s;
+    QTest::newRow("documents cannot be made") << u"unmakeable"_s << true << u"program"_s;
     QTest::newRow("documents is a file") << u"file"_s << true << u"program"_s;
     QTest::newRow("test file cannot be made") << u"blocked"_s << true << u"program"_s;
     QTest::newRow("system cannot say") << u"unknown"_s << true << u"program"_s;
-    QTest::newRow("nothing writable") << u"missing"_s << false << QString();
+    QTest::newRow("nothing writable") << u"unmakeable"_s << false << QString();
 }
 
 void TestStorage::userDataRoot()
@@ -148,6 +152,11 @@ void TestStorage::userDataRoot()
     Installation inst;
     if (documentsSetup == u"missing") {
         QDir(inst.documents).removeRecursively();
+    } else if (documentsSetup == u"ドキュメント") {
+        inst.documents = inst.dir.filePath(u"home/ドキュメント"_s);
+    } else if (documentsSetup == u"unmakeable") {
+        writeBytes(inst.dir.filePath(u"home-file"_s), "x");
+        inst.documents = inst.dir.filePath(u"home-file/Documents"_s);
     } else if (documentsSetup == u"file") {
         QDir(inst.documents).removeRecursively();
         writeBytes(inst.documents, "not a folder");
