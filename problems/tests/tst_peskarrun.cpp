@@ -166,6 +166,7 @@ private Q_SLOTS:
     void learnersJourney();
     void killedRunIsRecoveredForTheSameLearner();
     void killedRunIsRecoveredForItsOwnerNotTheNext();
+    void resetThroughTheMenu();
     void progressWindow();
     void noticeWindow();
 };
@@ -310,6 +311,35 @@ void TestPeskarRun::killedRunIsRecoveredForItsOwnerNotTheNext()
         QVERIFY(back.mark(0));
         QCOMPARE(back.answer(1), u"∠A"_s);
         back.quit(computer);
+    }
+}
+
+void TestPeskarRun::resetThroughTheMenu()
+{
+    Computer computer;
+    {
+        Start start(computer, u"61"_s);
+        start.write(0, kRight[0]);
+        start.write(0, kRight[0]);
+        QAction *syokika = start.run.mainWindow()->findChild<QAction *>(u"syokika"_s);
+        QVERIFY(syokika);
+        computer.dialogs.script(DialogAnswer::Yes);
+        syokika->trigger();
+        QCOMPARE(computer.dialogs.shown().last().icon, DialogIcon::Warning);
+        QVERIFY(start.answer(0).isEmpty());
+        QVERIFY(!start.mark(0));
+        QCOMPARE(start.form().editor().currentField(), 0);
+        start.write(0, u"7"_s);
+        QCOMPARE(bytesOf(computer.userData(u"kaitou/Yk252_3_0_1.dat"_s)), QByteArray("7,futuu,False\r\n"));
+        start.quit(computer);
+    }
+    // After the reset and the quit the old attempts are out of reach.
+    QVERIFY(bytesOf(computer.userData(u"d61/kaitou/YKNo_252.dat"_s)).contains("3 0 1\r\n"));
+    {
+        Start again(computer, u"61"_s);
+        QCOMPARE(again.answer(0), u"7"_s);
+        QVERIFY(!again.mark(0));
+        again.quit(computer);
     }
 }
 
