@@ -23,9 +23,8 @@ done
   || fail "bin/peskar does not lead to the program folder"
 ls "$prefix"/lib/tesmal/Qelfile/*.rtf >/dev/null || fail "no explanation documents installed"
 
-if [ -x "$prefix/bin/qelcheck" ]; then
-  "$prefix/bin/qelcheck" "$prefix/lib/tesmal" || fail "the installed course is not clean"
-fi
+[ -x "$prefix/bin/qelcheck" ] || fail "the course checker is not on the installed PATH"
+"$prefix/bin/qelcheck" "$prefix/lib/tesmal" || fail "the installed course is not clean"
 
 # Each program, started through its launcher, must stay up at its
 # learner-number window.
