@@ -10,6 +10,7 @@
 #include "shell/pointer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -35,7 +36,6 @@ constexpr char16_t kCannotRead[] = u"この説明資料を読み込めません�
 
 constexpr int kMaxLinkDepth = 20;
 constexpr int kPrintTimerMs = 3000;
-constexpr qint64 kMaxDocumentBytes = 256 * 1024 * 1024;
 
 // Where the reference sample is read, in twips of its client area.
 constexpr int kSampleXTwips = 250;
@@ -91,10 +91,16 @@ RtfReadOptions documentOptions()
 
 bool loadExplanationDocument(const QString &path, QTextDocument &doc)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentBytes)
+    // Only a regular file: a FIFO would block the open, a device never end.
+    // Nothing over the reader's own bound is read into memory.
+    const RtfReadOptions options = documentOptions();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > options.maxDocumentBytes)
         return false;
-    return readRtf(file.readAll(), doc, documentOptions());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return readRtf(file.read(options.maxDocumentBytes + 1), doc, options);
 }
 
 ExplanationViewer::ExplanationViewer(Program program, const StorageState &storage,

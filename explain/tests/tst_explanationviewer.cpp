@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void notIncluded_data();
     void notIncluded();
     void documentThatIsNoRtf();
+    void documentThatIsNoRegularFile();
     void repeatedExplanation_data();
     void repeatedExplanation();
     void lastExplanationOutlivesTheWindow();
@@ -222,6 +225,18 @@ void TestExplanationViewer::documentThatIsNoRtf()
     QVERIFY(viewer.firstWindow());
     QVERIFY(shownText(viewer.firstWindow()).isEmpty());
     QVERIFY(!viewer.ExplanationLoading());
+}
+
+void TestExplanationViewer::documentThatIsNoRegularFile()
+{
+    // A FIFO would block the open until a writer came; a folder has no text.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"pipe.rtf"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTextDocument doc;
+    QVERIFY(!loadExplanationDocument(fifo, doc));
+    QVERIFY(!loadExplanationDocument(dir.path(), doc));
+    QVERIFY(doc.isEmpty());
 }
 
 void TestExplanationViewer::repeatedExplanation_data()
