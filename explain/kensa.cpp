@@ -171,7 +171,10 @@ void giveFocusIfVisible(QWidget *control)
 ItemListBox::ItemListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The order is the list's own (Japanese), kept as it is built.
     setSortingEnabled(false);
+    // One line of one font each: thousands of names need not be measured.
+    setUniformItemSizes(true);
 }
 
 void ItemListBox::mouseReleaseEvent(QMouseEvent *event)
