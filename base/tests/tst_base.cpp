@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +30,12 @@ private Q_SLOTS:
     void writtenBytesAreExact();
     void readerAcceptsLfAndMissingLastEnd();
     void failedWriteKeepsOldFile();
+    void writeFailureSaysWhy_data();
+    void writeFailureSaysWhy();
+    void readerTakesOnlyBoundedRegularFiles_data();
+    void readerTakesOnlyBoundedRegularFiles();
+    void temporaryNames_data();
+    void temporaryNames();
     void scriptedDialogsRecordAndAnswer();
     void japaneseFacesMapToInstalledOnes();
 };
@@ -136,6 +144,117 @@ void TestBase::failedWriteKeepsOldFile()
     QVERIFY(!error.isEmpty());
     QCOMPARE(readTextLines(path).value(), QStringList{u"old"_s});
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"c.dat"_s});
+}
+
+void TestBase::writeFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("written") << u"plain"_s << int(WriteFailure::None);
+    QTest::newRow("disk full") << u"full"_s << int(WriteFailure::NoSpace);
+    QTest::newRow("folder is a file") << u"file folder"_s << int(WriteFailure::NotWritable);
+    QTest::newRow("folder gone") << u"no folder"_s << int(WriteFailure::NotWritable);
+    QTest::newRow("target is a folder") << u"folder target"_s << int(WriteFailure::NotWritable);
+}
+
+void TestBase::writeFailureSaysWhy()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, failure);
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"a.dat"_s);
+    if (setup == u"file folder") {
+        QFile f(dir.filePath(u"kaitou"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        path = dir.filePath(u"kaitou/a.dat"_s);
+    } else if (setup == u"no folder") {
+        path = dir.filePath(u"gone/a.dat"_s);
+    } else if (setup == u"folder target") {
+        QVERIFY(QDir().mkpath(path + u"/inside"_s));
+    }
+    WriteFailure got = WriteFailure::Other;
+    QString error;
+    bool written = false;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (setup == u"full")
+            limit.emplace(4);
+        written = writeFileAtomically(path, "0123456789\r\n", &error, &got);
+    }
+    QCOMPARE(int(got), failure);
+    QCOMPARE(written, failure == int(WriteFailure::None));
+    QCOMPARE(error.isEmpty(), written);
+    // Nothing half-written stays beside the file.
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : left)
+        QVERIFY2(!name.startsWith(u"a.dat."_s), qPrintable(name));
+}
+
+void TestBase::readerTakesOnlyBoundedRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a file within the bound") << u"file"_s << true;
+    QTest::newRow("exactly the bound") << u"bound"_s << true;
+    QTest::newRow("one byte more") << u"over"_s << false;
+    QTest::newRow("a pipe") << u"fifo"_s << false;
+    QTest::newRow("a folder") << u"folder"_s << false;
+    QTest::newRow("missing") << u"missing"_s << false;
+    QTest::newRow("a link to a file") << u"link"_s << true;
+}
+
+void TestBase::readerTakesOnlyBoundedRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    constexpr qint64 bound = 100;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"YKNo_252.dat"_s);
+    const auto write = [](const QString &p, const QByteArray &bytes) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QByteArray bytes = "3 0 1\r\n";
+    if (kind == u"file") {
+        write(path, bytes);
+    } else if (kind == u"bound" || kind == u"over") {
+        bytes = QByteArray(kind == u"bound" ? bound : bound + 1, 'x');
+        write(path, bytes);
+    } else if (kind == u"fifo") {
+        // Read like any file, it would wait here for a writer for ever.
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == u"link") {
+        write(dir.filePath(u"target"_s), bytes);
+        QVERIFY(QFile::link(dir.filePath(u"target"_s), path));
+    }
+    const std::optional<QByteArray> got = readRegularFile(path, bound);
+    QCOMPARE(got.has_value(), read);
+    if (read)
+        QCOMPARE(*got, bytes);
+    QCOMPARE(readTextLines(path, bound).has_value(), read);
+}
+
+void TestBase::temporaryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("as a save leaves it") << u"YKNo_252.dat.rbmQgZ"_s << true;
+    QTest::newRow("digits") << u"YKNo_252.dat.012345"_s << true;
+    QTest::newRow("the file itself") << u"YKNo_252.dat"_s << false;
+    QTest::newRow("five letters") << u"YKNo_252.dat.rbmQg"_s << false;
+    QTest::newRow("seven letters") << u"YKNo_252.dat.rbmQgZZ"_s << false;
+    QTest::newRow("not a letter") << u"YKNo_252.dat.rbm-gZ"_s << false;
+    QTest::newRow("another file's") << u"YKNo_253.dat.rbmQgZ"_s << false;
+}
+
+void TestBase::temporaryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ours);
+    QCOMPARE(isTemporaryNameFor(name, u"YKNo_252.dat"), ours);
 }
 
 void TestBase::scriptedDialogsRecordAndAnswer()

@@ -1,4 +1,5 @@
 #include "base/scripteddialogs.h"
+#include "base/testing/filesizelimit.h"
 #include "editor/buttonpanel.h"
 #include "explain/explanationviewer.h"
 #include "problems/form3.h"
@@ -20,11 +21,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(StartupOutcome)
 Q_DECLARE_METATYPE(Program)
+using Snapshot = QMap<QString, QByteArray>;
 
 namespace {
 
@@ -75,6 +80,47 @@ private:
     QTimer poll_;
 };
 
+// Answers the learner-number window with each number in turn; when the
+// window is still open after the last one, Cancel.
+class LearnerNumbers
+{
+public:
+    explicit LearnerNumbers(QStringList numbers)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this, numbers] {
+            auto *window = qobject_cast<frmUsName *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            if (next_ >= numbers.size()) {
+                window->findChild<QPushButton *>(u"Command2"_s)->click();
+                return;
+            }
+            auto *text = window->findChild<QLineEdit *>(u"Text1"_s);
+            text->setText(numbers[next_++]);
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+        poll_.start(5);
+    }
+
+private:
+    QTimer poll_;
+    qsizetype next_ = 0;
+};
+
+// Every regular file below `root` with its bytes, by path relative to it.
+Snapshot snapshot(const QString &root)
+{
+    Snapshot files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(path.mid(root.size() + 1), f.readAll());
+    }
+    return files;
+}
+
 // An installed copy of the bundled course in a temporary folder.
 struct Installed
 {
@@ -105,6 +151,8 @@ private Q_SLOTS:
     void startsOnTheProblemPage();
     void everyEarlyEndIsClean_data();
     void everyEarlyEndIsClean();
+    void faultMatrix_data();
+    void faultMatrix();
 };
 
 void TestPeskarSession::startsOnTheProblemPage()
@@ -247,6 +295,196 @@ void TestPeskarSession::everyEarlyEndIsClean()
     }
     // The page that never reached a main window went with its session.
     QVERIFY(!page);
+}
+
+void TestPeskarSession::faultMatrix_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("numbers");   // typed in the learner-number window, in turn
+    QTest::addColumn<QStringList>("told");      // every message the learner saw
+    QTest::addColumn<QStringList>("present");   // below the temporary folder, afterwards
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<int>("secondCount");       // attempts of field 1 after its commit
+
+    const auto notSaved = [](const char16_t *why) {
+        return QString::fromUtf16(kAnswerNotSavedText) + u"\r\n"_s + QString::fromUtf16(why) + u"\r\n"_s
+            + QString::fromUtf16(kAnswerNotCountedText);
+    };
+    const QString noSpace = notSaved(kNoSpaceText);
+    const QString notWritable = notSaved(kNotWritableText);
+    const QString notAFolder = u"この番号のフォルダーの場所に、フォルダーではないもの（ファイルやリンク）があります。\r\n"
+                               u"別の番号を入れてください。"_s;
+    const QString installation = u"この番号のフォルダーは、プログラムのフォルダーと同じ名前になるため使えません。\r\n"
+                                 u"別の番号を入れてください。"_s;
+    const QString work = u"documents/QelSoft2/kaitou/"_s;
+    const QString store = u"documents/QelSoft2/d12/kaitou/"_s;
+    const QStringList none;
+
+    QTest::newRow("disk full") << u"disk full"_s << QStringList{u"12"_s} << QStringList{noSpace}
+                               << QStringList{work + u"Yk252_3_0_2.dat"_s} << QStringList{work + u"Yk252_3_1_1.dat"_s}
+                               << 0;
+    QTest::newRow("read-only store") << u"read-only store"_s << QStringList{u"12"_s} << QStringList{notWritable}
+                                     << none << QStringList{work + u"Yk252_3_1_1.dat"_s} << 0;
+    QTest::newRow("kaitou a file, not a folder")
+        << u"kaitou a file"_s << QStringList{u"12"_s} << QStringList{notWritable} << none
+        << QStringList{work + u"Yk252_3_1_1.dat"_s} << 0;
+    QTest::newRow("count file cannot be replaced")
+        << u"count file a folder"_s << QStringList{u"12"_s} << QStringList{notWritable}
+        << QStringList{work + u"Yk252_3_0_2.dat"_s} << QStringList{work + u"Yk252_3_1_1.dat"_s} << 0;
+    QTest::newRow("folder removed while running")
+        << u"folder removed"_s << QStringList{u"12"_s} << none
+        << QStringList{work + u"Yk252_3_1_1.dat"_s, work + u"YKNo_252.dat"_s, u"documents/QelSoft2/QELTemp/DK252_3.dat"_s}
+        << none << 1;
+    QTest::newRow("d12 a file") << u"d12 a file"_s << QStringList{u"12"_s, u"13"_s} << QStringList{notAFolder}
+                                << QStringList{u"documents/QelSoft2/d13/kaitou"_s, work + u"Yk252_3_1_1.dat"_s}
+                                << none << 1;
+    QTest::newRow("d12 a link") << u"d12 a link"_s << QStringList{u"12"_s, u"13"_s} << QStringList{notAFolder}
+                                << QStringList{u"documents/QelSoft2/d13/kaitou"_s}
+                                << QStringList{u"elsewhere/kaitou"_s, u"elsewhere/data"_s} << 1;
+    QTest::newRow("ata in the program-folder store")
+        << u"program-folder store"_s << QStringList{u"ata"_s, u"13"_s} << QStringList{installation}
+        << QStringList{u"program/d13/kaitou"_s, u"program/kaitou/Yk252_3_1_1.dat"_s}
+        << QStringList{u"program/data/kaitou"_s, u"program/data/Version"_s, u"documents/QelSoft2"_s} << 1;
+    QTest::newRow("FIFO count file") << u"fifo count"_s << QStringList{u"12"_s} << none
+                                     << QStringList{work + u"Yk252_3_0_1.dat"_s, work + u"Yk252_3_1_1.dat"_s} << none
+                                     << 1;
+    QTest::newRow("oversized answer file") << u"oversized answer"_s << QStringList{u"12"_s} << none
+                                           << QStringList{work + u"Yk252_3_0_2.dat"_s} << none << 1;
+    QTest::newRow("overflowing count") << u"overflowing count"_s << QStringList{u"12"_s} << none
+                                       << QStringList{work + u"Yk252_3_0_1.dat"_s}
+                                       << QStringList{work + u"Yk252_3_0_-2147483648.dat"_s} << 1;
+    QTest::newRow("stale temporary files")
+        << u"stale temporary"_s << QStringList{u"12"_s} << none
+        << QStringList{work + u"YKNo_252.dat.fresh1"_s, work + u"notes.txt.rbmQgZ"_s}
+        << QStringList{work + u"YKNo_252.dat.rbmQgZ"_s, store + u"Yk252_3_0_1.dat.Ab3dE9"_s} << 1;
+}
+
+// A learner who has been here before (one attempt at field 0 in the store)
+// starts Peskar through its real start-up, commits field 0, meets the fault,
+// and commits field 1.
+void TestPeskarSession::faultMatrix()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, numbers);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QFETCH(int, secondCount);
+
+    if (fault == u"read-only store" && ::geteuid() == 0)
+        QSKIP("root writes into read-only folders; the row 'kaitou a file' covers a store that refuses files");
+
+    Installed fx;
+    const QString root = fx.dir.path();
+    const QString userRoot = fx.documents + u"/QelSoft2"_s;
+    const QString work = userRoot + u"/kaitou"_s;
+    const QString store = userRoot + u"/d12/kaitou"_s;
+    QDir().mkpath(fx.dir.filePath(u"runtime"_s));
+    StartupEnvironment environment = fx.environment(Program::Peskar);
+
+    // Before the start.
+    if (fault == u"d12 a file") {
+        writeBytes(userRoot + u"/d12"_s, "not a folder");
+    } else if (fault == u"d12 a link") {
+        QDir().mkpath(root + u"/elsewhere"_s);
+        QDir().mkpath(userRoot);
+        QVERIFY(QFile::link(root + u"/elsewhere"_s, userRoot + u"/d12"_s));
+    } else if (fault == u"program-folder store") {
+        writeBytes(root + u"/home-file"_s, "x");
+        environment.documentsFolder = [root] { return root + u"/home-file/Documents"_s; };
+    } else {
+        writeBytes(store + u"/YKNo_252.dat"_s, "3 0 1\r\n");
+        writeBytes(store + u"/Yk252_3_0_1.dat"_s, "7,futuu,False\r\n");
+    }
+    if (fault == u"fifo count") {
+        QFile::remove(store + u"/YKNo_252.dat"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(store + u"/YKNo_252.dat"_s).constData(), 0600), 0);
+    } else if (fault == u"oversized answer") {
+        writeBytes(store + u"/Yk252_3_0_1.dat"_s, QByteArray(kDataFileByteLimit, 'x') + "\r\n");
+    } else if (fault == u"overflowing count") {
+        writeBytes(store + u"/YKNo_252.dat"_s, "3 0 2147483647\r\n");
+    } else if (fault == u"stale temporary") {
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &name : {work + u"/YKNo_252.dat.rbmQgZ"_s, work + u"/notes.txt.rbmQgZ"_s,
+                                    store + u"/Yk252_3_0_1.dat.Ab3dE9"_s, work + u"/YKNo_252.dat.fresh1"_s}) {
+            writeBytes(name, "half");
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(name.endsWith(u"fresh1") ? hourAgo.addSecs(7200) : hourAgo,
+                                  QFileDevice::FileModificationTime));
+        }
+    }
+    const Snapshot storeBefore = snapshot(fx.documents);
+
+    ProgramRun run(std::move(environment));
+    PeskarSession session(run);
+    {
+        LearnerNumbers answer(numbers);
+        QCOMPARE(run.Main(), StartupOutcome::Running);
+    }
+    // What the splash's tick does, without waiting for it.
+    run.loadMainWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(run.mainWindow() && session.form() && session.form()->isVisible(), 5000);
+    Form3 &form = *session.form();
+
+    // Field 0: a commit on a sound disk.
+    form.editor().SelectAnswerField(0);
+    QTest::keyClicks(form.field(0), u"8"_s);
+    QTest::keyClick(form.field(0), Qt::Key_Return);
+    const int firstCount = form.page().AttemptCount[3][0];
+    const Snapshot workBefore = snapshot(userRoot);
+
+    // The fault while the program runs, then field 1.
+    std::optional<FileSizeLimit> full;
+    if (fault == u"disk full") {
+        full.emplace(8);
+    } else if (fault == u"read-only store") {
+        QVERIFY(QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (fault == u"kaitou a file") {
+        QVERIFY(QDir(work).removeRecursively());
+        writeBytes(work, "x");
+    } else if (fault == u"count file a folder") {
+        QVERIFY(QFile::remove(work + u"/YKNo_252.dat"_s));
+        QVERIFY(QDir().mkpath(work + u"/YKNo_252.dat/x"_s));
+    } else if (fault == u"folder removed") {
+        QVERIFY(QDir(work).removeRecursively());
+        QVERIFY(QDir(userRoot + u"/QELTemp"_s).removeRecursively());
+    }
+    form.editor().SelectAnswerField(1);
+    QTest::keyClicks(form.field(1), u"x"_s);
+    QTest::keyClick(form.field(1), Qt::Key_Return);
+    full.reset();
+    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QCOMPARE(fx.dialogs.texts(), told);
+    QCOMPARE(form.page().AttemptCount[3][1], secondCount);
+    QCOMPARE(form.page().AttemptCount[3][0], firstCount);
+    // A commit not counted leaves its answer in the field for another try.
+    QCOMPARE(form.editor().writtenCells(1).size(), std::size_t(1));
+    for (const QString &path : present)
+        QVERIFY2(QFileInfo::exists(root + u'/' + path), qPrintable(path));
+    for (const QString &path : absent)
+        QVERIFY2(!QFileInfo::exists(root + u'/' + path) && !QFileInfo(root + u'/' + path).isSymLink(),
+                 qPrintable(path));
+    // No earlier committed answer changed: the store's, and this run's own
+    // (unless the fault itself took them away).
+    const Snapshot storeAfter = snapshot(fx.documents);
+    for (auto it = storeBefore.begin(); it != storeBefore.end(); ++it) {
+        if (it.key().contains(u"/d12/"_s) && !it.key().contains(u".Ab3dE9"_s))
+            QVERIFY2(storeAfter.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+    if (fault != u"folder removed" && fault != u"kaitou a file") {
+        const Snapshot workAfter = snapshot(userRoot);
+        for (auto it = workBefore.begin(); it != workBefore.end(); ++it) {
+            const bool replacedByFault = fault == u"count file a folder" && it.key() == u"kaitou/YKNo_252.dat";
+            if (!replacedByFault
+                && (it.key().startsWith(u"kaitou/Yk252_"_s) || (secondCount == 0 && it.key().startsWith(u"kaitou/"_s))))
+                QVERIFY2(workAfter.value(it.key()) == it.value(), qPrintable(it.key()));
+        }
+        // No half-written file of ours is left behind.
+        for (const QString &name : QDir(work).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.contains(u".dat."_s) || fault == u"stale temporary", qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestPeskarSession)

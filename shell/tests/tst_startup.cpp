@@ -395,6 +395,9 @@ void TestStartup::secondCopyEndsWhileFirstRuns()
         QCOMPARE(first->Main(), StartupOutcome::Running);
     }
     fx.dialogs.clear();
+    // The learner cannot see the running copy, so starts it again.
+    first->mainWindow()->showMinimized();
+    QTRY_VERIFY(first->mainWindow()->isMinimized());
     {
         ProgramRun second(fx.environment(Program::Nolva));
         LearnerAnswer answer(u"2"_s, Answer::Enter);
@@ -403,7 +406,9 @@ void TestStartup::secondCopyEndsWhileFirstRuns()
         QVERIFY(fx.dialogs.shown().isEmpty());
         QVERIFY(!second.mainWindow());
     }
-    // The first copy is undisturbed; the other program is another lock.
+    // The running copy heard the second start and shows itself again,
+    // otherwise undisturbed; the other program is another lock.
+    QTRY_VERIFY(!first->mainWindow()->isMinimized());
     QVERIFY(first->mainWindow()->isVisible());
     {
         ProgramRun peskar(fx.environment(Program::Peskar));
