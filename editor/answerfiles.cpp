@@ -2,6 +2,8 @@
 
 #include "base/atomicfile.h"
 
+#include <algorithm>
+
 namespace tesmal {
 
 namespace {
@@ -47,7 +49,14 @@ QByteArray encodeAnswerFile(std::span<const StoredCell> cells)
 
 bool writeAnswerFile(const QString &path, std::span<const StoredCell> cells, QString *error)
 {
-    return writeFileAtomically(path, encodeAnswerFile(cells), error);
+    const QByteArray bytes = encodeAnswerFile(cells);
+    const QList<StoredCell> back = answerCellsFromLines(decodeDataLines(bytes));
+    if (!std::equal(cells.begin(), cells.end(), back.begin(), back.end())) {
+        if (error)
+            *error = QString::fromUtf16(kUnwritableCellText);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
 }
 
 QList<StoredCell> answerCellsFromLines(const QList<DataLine> &lines)

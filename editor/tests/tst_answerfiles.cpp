@@ -37,6 +37,8 @@ class TestAnswerFiles : public QObject
 private Q_SLOTS:
     void answerFileBytes();
     void answerFileReadsBack();
+    void writerRefusesWhatWouldNotReadBack_data();
+    void writerRefusesWhatWouldNotReadBack();
     void pageRecordRoundTrip();
     void grading_data();
     void grading();
@@ -72,6 +74,41 @@ void TestAnswerFiles::answerFileReadsBack()
     QVERIFY(cells);
     QCOMPARE(*cells, (QList<StoredCell>{normal(u"2"_s), {u"÷"_s, CellPlace::Bunsi, true}, {u"x"_s, CellPlace::Bunbo, true}}));
     QVERIFY(!readAnswerFile(dir.filePath(u"none.dat"_s)));
+}
+
+void TestAnswerFiles::writerRefusesWhatWouldNotReadBack_data()
+{
+    QTest::addColumn<QList<StoredCell>>("cells");
+    QTest::addColumn<bool>("written");
+    QList<StoredCell> keys;
+    for (QChar symbol : u"{}≦≧:：∠±π≡∥()<>=+-×÷゜.aAz09√|"_s)
+        keys << normal(QString(symbol));
+    QTest::newRow("every key symbol") << keys << true;
+    QTest::newRow("hole, comma, quote, blanks")
+        << QList<StoredCell>{under(u" "_s), normal(u","_s), normal(u"\""_s), over(u" a "_s), normal(QString())} << true;
+    QTest::newRow("line feed") << QList<StoredCell>{normal(u"1"_s), normal(u"\n"_s), normal(u"2"_s)} << false;
+    QTest::newRow("line feed inside a symbol") << QList<StoredCell>{over(u"1\n2"_s)} << false;
+    QTest::newRow("outside the code page") << QList<StoredCell>{normal(u"1"_s), raised(u"😀"_s)} << false;
+    // Two code points share one CP932 code; only one of them comes back.
+    QTest::newRow("minus sign read back as full-width hyphen") << QList<StoredCell>{normal(u"\u2212"_s)} << false;
+}
+
+void TestAnswerFiles::writerRefusesWhatWouldNotReadBack()
+{
+    QFETCH(QList<StoredCell>, cells);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Yk252_3_0_1.dat"_s);
+    // An earlier attempt under the same name stays as it was when refused.
+    QVERIFY(writeAnswerFile(path, QList<StoredCell>{normal(u"7"_s)}));
+    QString error;
+    QCOMPARE(writeAnswerFile(path, cells, &error), written);
+    if (written) {
+        QCOMPARE(readAnswerFile(path), std::optional(cells));
+    } else {
+        QCOMPARE(error, QString::fromUtf16(kUnwritableCellText));
+        QCOMPARE(fileBytes(path), QByteArray("7,futuu,False\r\n"));
+    }
 }
 
 void TestAnswerFiles::pageRecordRoundTrip()
