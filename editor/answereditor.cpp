@@ -48,6 +48,18 @@ int signedSymbolCode(const QString &text)
     return static_cast<std::int16_t>(text.front().unicode());
 }
 
+namespace {
+bool isControlCharacter(QChar ch)
+{
+    return ch.category() == QChar::Other_Control;
+}
+} // namespace
+
+bool isWritableSymbol(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), isControlCharacter);
+}
+
 QRgb symbolColour(int u)
 {
     // Operators, punctuation and every other symbol are blue; digits,
@@ -189,6 +201,45 @@ void BasicAnswerEditor<Int>::resetStops()
 }
 
 template <class Int>
+bool BasicAnswerEditor<Int>::placeOfRow(int y, CellPlace &place, bool &exponent) const
+{
+    const int baseY = active().BaseY;
+    if (y == baseY) {
+        place = CellPlace::Futuu;
+        exponent = false;
+    } else if (y == baseY - kExponentRaise) {
+        place = CellPlace::Futuu;
+        exponent = true;
+    } else if (y == kDenominatorY) {
+        place = CellPlace::Bunbo;
+        exponent = false;
+    } else if (y == kDenominatorExponentY) {
+        place = CellPlace::Bunbo;
+        exponent = true;
+    } else if (y == kNumeratorY) {
+        place = CellPlace::Bunsi;
+        exponent = false;
+    } else if (y == kNumeratorExponentY) {
+        place = CellPlace::Bunsi;
+        exponent = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// At the end of the answer a caret move can show the caret in another row
+// than the slot's: a half step back into the last group, Up to the end. The
+// next symbol then goes where the caret shows, as it does inside the answer.
+template <class Int>
+void BasicAnswerEditor<Int>::slotFollowsCaret()
+{
+    Field &f = active();
+    Cell &slot = f.Cells[f.CellCount];
+    placeOfRow(f.StopY[f.CellCount], slot.Place, slot.IsExponent);
+}
+
+template <class Int>
 bool BasicAnswerEditor<Int>::sameGroup(const Cell &a, const Cell &b)
 {
     return a.Place == b.Place && a.IsExponent == b.IsExponent;
@@ -278,6 +329,8 @@ void BasicAnswerEditor<Int>::InitAnswerFields()
         }
     }
     CurrentFraction[pg.CurrentField] = 0;
+    // Every field starts empty, so no hole can be waiting in one.
+    HoleInField = {};
     for (int i = 0; i <= emptied; ++i) {
         Field &f = field(i);
         f.Cells[0].Place = CellPlace::Futuu;
@@ -294,12 +347,25 @@ void BasicAnswerEditor<Int>::LoadStoredAnswer(std::span<const StoredCell> cells)
 {
     BlinkEnabled = false;
     Field &f = active();
-    const int n = std::min<int>(static_cast<int>(cells.size()), kMaxSymbols);
-    for (int k = 0; k < n; ++k) {
-        f.Cells[k].Text = cells[k].Text;
-        f.Cells[k].Place = cells[k].Place;
-        f.Cells[k].IsExponent = cells[k].IsExponent;
+    int n = 0;
+    for (const StoredCell &stored : cells) {
+        if (n == kMaxSymbols)
+            break;
+        // A control character in a file is no symbol: it is left out, and a
+        // cell that held nothing else is not restored at all.
+        QString text = stored.Text;
+        if (!isWritableSymbol(text)) {
+            text.removeIf(isControlCharacter);
+            if (text.isEmpty())
+                continue;
+        }
+        f.Cells[n].Text = text;
+        f.Cells[n].Place = stored.Place;
+        f.Cells[n].IsExponent = stored.IsExponent;
+        ++n;
     }
+    // The loaded answer replaces every cell, a hole among them.
+    HolePending = false;
     f.CellCount = static_cast<Int>(n);
     Cursor[currentField()] = static_cast<Int>(n);
     clearCells(f, n);
@@ -332,8 +398,11 @@ void BasicAnswerEditor<Int>::SelectAnswerField(int index)
     }
     LayoutAnswer();
     DrawAnswer();
-    if (Cursor[index] == 0)
+    const int c = Cursor[index];
+    if (c == 0)
         setStop(0, active().BaseX, active().BaseY, kCaretNormalHeight);
+    else if (HolePending)
+        setStop(c, positionOf(c - 1)); // back on the hole that waits here
     host_.focusField(CurrentPage, index);
 }
 
@@ -343,6 +412,10 @@ void BasicAnswerEditor<Int>::InsertSymbol()
     Field &f = active();
     const int c = Cursor[currentField()];
 
+    if (!isWritableSymbol(PendingSymbol)) {
+        focusActive();
+        return;
+    }
     if (HolePending) {
         if (c > 0) {
             HolePending = false;
@@ -363,6 +436,7 @@ void BasicAnswerEditor<Int>::InsertSymbol()
         return;
     }
     if (c == f.CellCount) {
+        slotFollowsCaret();
         f.Cells[c].Text = PendingSymbol;
         Cursor[currentField()] = static_cast<Int>(c + 1);
         f.CellCount = static_cast<Int>(f.CellCount + 1);
@@ -376,26 +450,8 @@ void BasicAnswerEditor<Int>::InsertSymbol()
         }
         Cell &cell = f.Cells[c];
         cell.Text = PendingSymbol;
-        const int row = f.StopY[c];
-        if (row == f.BaseY) {
-            cell.Place = CellPlace::Futuu;
-            cell.IsExponent = false;
-        } else if (row == f.BaseY - kExponentRaise) {
-            cell.Place = CellPlace::Futuu;
-            cell.IsExponent = true;
-        } else if (row == kDenominatorY) {
-            cell.Place = CellPlace::Bunbo;
-            cell.IsExponent = false;
-        } else if (row == kDenominatorExponentY) {
-            cell.Place = CellPlace::Bunbo;
-            cell.IsExponent = true;
-        } else if (row == kNumeratorY) {
-            cell.Place = CellPlace::Bunsi;
-            cell.IsExponent = false;
-        } else if (row == kNumeratorExponentY) {
-            cell.Place = CellPlace::Bunsi;
-            cell.IsExponent = true;
-        }
+        // Another row keeps the place of the symbol that now follows.
+        placeOfRow(f.StopY[c], cell.Place, cell.IsExponent);
         f.CellCount = static_cast<Int>(f.CellCount + 1);
         const int cursor = c + 1;
         Cursor[currentField()] = static_cast<Int>(cursor);
@@ -566,6 +622,7 @@ void BasicAnswerEditor<Int>::SetNumeratorPlace()
     Field &f = active();
     const int c = Cursor[currentField()];
     if (c == f.CellCount) {
+        slotFollowsCaret();
         const Cell &slot = f.Cells[c];
         if (slot.Place == CellPlace::Bunsi && !slot.IsExponent) {
             // Already writing a numerator.
@@ -621,6 +678,7 @@ void BasicAnswerEditor<Int>::ToggleExponent()
             f.StopHeight[c] = kCaretNormalHeight;
         }
     } else {
+        slotFollowsCaret();
         Cell &slot = f.Cells[c];
         slot.IsExponent = !slot.IsExponent;
         f.StopY[c] = static_cast<Int>(f.StopY[c] + (slot.IsExponent ? -kExponentRaise : kExponentRaise));
@@ -684,8 +742,14 @@ void BasicAnswerEditor<Int>::LayoutAnswer()
         }
         const Cell &prev = f.Cells[k - 1];
         if (cell.Place == CellPlace::Futuu) {
-            if (prev.Place == CellPlace::Bunsi && fraction < kLastFractionRow)
-                ++fraction;
+            if (prev.Place == CellPlace::Bunsi) {
+                // The last row serves every further fraction, begun afresh
+                // like the first, so a missing numerator is still refused.
+                if (fraction < kLastFractionRow)
+                    ++fraction;
+                else
+                    f.Fractions[fraction] = {};
+            }
             if (cell.IsExponent) {
                 cell.X = static_cast<Int>(right(k - 1));
                 cell.Y = static_cast<Int>(f.BaseY - kExponentRaise);
@@ -914,9 +978,12 @@ void BasicAnswerEditor<Int>::CaretLeft()
             LeftHalfStep = true;
         }
     } else {
+        // At the start a right half step has no cell to go back over; it
+        // ends here, or the next Right would be spent on it.
         resetStops();
         setStop(0, f.BaseX, f.BaseY, kCaretNormalHeight);
         LeftHalfStep = false;
+        RightHalfStep = false;
     }
     RefreshCaret();
     focusActive();
@@ -1073,12 +1140,15 @@ void BasicAnswerEditor<Int>::KeyPress(int /*index*/, int code)
         host_.writeCommand();
         return;
     }
-    if (code > 128 || code < 9 || code == 27 || code == 9)
+    // Only printable characters are symbols: Tab, Esc, the other controls
+    // that Ctrl with a letter types, Delete (127) and 128 (a control in the
+    // code page) are ignored, and the symbol chosen last stays chosen.
+    if (code < 32 || code > 126)
         return;
     if (variant_ == EditorVariant::Nolva && code >= 65 && code <= 90)
         code += 32;
-    // Below 128 the code page is ASCII; 128 has no character of its own.
-    PendingSymbol = code < 128 ? QString(QChar(code)) : QString(QChar(0x80));
+    // Below 128 the code page is ASCII.
+    PendingSymbol = QString(QChar(code));
     if (PendingSymbol.isEmpty() || PendingSymbol == u" ")
         return;
     const int u = signedSymbolCode(PendingSymbol);

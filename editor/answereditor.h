@@ -51,10 +51,31 @@ public:
 
     EditorVariant variant() const { return variant_; }
 
+    // The active field's pending hole: a symbol inside a fraction was
+    // replaced by " " and must be refilled before that field is edited on.
+    // A hole belongs to the field where it was made (`HoleInField`, kept per
+    // field index like `Cursor`); the other fields edit normally meanwhile.
+    class ActiveFieldHole
+    {
+    public:
+        explicit ActiveFieldHole(BasicAnswerEditor &editor) : editor_(editor) {}
+        ActiveFieldHole(const ActiveFieldHole &) = delete;
+        ActiveFieldHole &operator=(const ActiveFieldHole &) = delete;
+        operator bool() const { return editor_.HoleInField[editor_.currentField()]; }
+        ActiveFieldHole &operator=(bool pending)
+        {
+            editor_.HoleInField[editor_.currentField()] = pending;
+            return *this;
+        }
+
+    private:
+        BasicAnswerEditor &editor_;
+    };
+
     // Editor state.
     Int CurrentPage = 0;
     QString PendingSymbol;
-    bool HolePending = false;
+    ActiveFieldHole HolePending{*this};
     bool MidExponentOn = false;
     bool LeftHalfStep = false;
     bool RightHalfStep = false;
@@ -79,6 +100,7 @@ public:
     std::array<std::array<Field, kFieldCount>, kPageCount> Fields{};
     std::array<Int, kFieldCount> Cursor{};
     std::array<Int, kFieldCount> CurrentFraction{};
+    std::array<bool, kFieldCount> HoleInField{};
 
     Page &page() { return Pages[CurrentPage]; }
     const Page &page() const { return Pages[CurrentPage]; }
@@ -163,6 +185,8 @@ private:
     void drawRootSign(AnswerCanvas &canvas, const Cell &cell, QRgb colour) const;
     void clearCells(Field &f, int from);
     Fraction &currentFractionRow();
+    bool placeOfRow(int y, CellPlace &place, bool &exponent) const;
+    void slotFollowsCaret();
     static bool sameGroup(const Cell &a, const Cell &b);
     static int centredX(const Fraction &row);
 
@@ -178,6 +202,11 @@ using NolvaAnswerEditor = BasicAnswerEditor<std::int16_t>;
 
 // Halves to even, as the geometry of a field is rounded.
 int roundHalfEven(double value);
+
+// False for a symbol that holds a control character (a line end, a tab,
+// the codes below 32, 127 and 128..159): such a character cannot be seen,
+// never grades right and breaks the answer file's lines.
+bool isWritableSymbol(QStringView text);
 
 // The character code that decides a symbol's colour: the first character's
 // 16-bit code read as a signed number.

@@ -9,6 +9,14 @@ Q_DECLARE_METATYPE(tesmal::DialogIcon)
 
 namespace {
 
+QString answerText(const AnswerField &f)
+{
+    QString text;
+    for (int k = 0; k < f.CellCount; ++k)
+        text += f.Cells[k].Text;
+    return text;
+}
+
 QString cellsText(const AnswerField &f)
 {
     QStringList parts;
@@ -36,6 +44,10 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void holeMadeRefusedAndRefilled();
+    void holeBelongsToItsField();
+    void openingThePageEndsAPendingHole();
+    void controlCharactersAreNoSymbols_data();
+    void controlCharactersAreNoSymbols();
     void clearing();
     void fullAnswerRefusesMore();
     void seventeenthFractionStaysInTables();
@@ -48,6 +60,7 @@ private Q_SLOTS:
     void fractionBar();
     void modeIndicatorsFollowCaret();
     void caretBlinks();
+    void selectingAnotherFieldErasesTheCaret();
     void nolvaClearsWithoutAsking();
 };
 
@@ -137,6 +150,38 @@ void TestAnswerEditor::layoutSequences_data()
     QTest::newRow("exponent in a denominator")
         << QStringList{u"分母"_s, u"a"_s, u"指数"_s, u"2"_s}
         << u"a:bunbo@20,12 2:bunbo^@46,7"_s << 2 << QPoint(62, 7);
+    QTest::newRow("normal after a longer denominator")
+        << QStringList{u"分母"_s, u"1"_s, u"2"_s, u"3"_s, u"分子"_s, u"x"_s, u"普通"_s, u"+"_s}
+        << u"1:bunbo@20,12 2:bunbo@46,12 3:bunbo@72,12 x:bunsi@46,-57 +:futuu@106,-24"_s << 5 << QPoint(132, -24);
+    // The place buttons put the caret where the next symbol will stand.
+    QTest::newRow("numerator starts centred")
+        << QStringList{u"分母"_s, u"1"_s, u"2"_s, u"3"_s, u"分子"_s}
+        << u"1:bunbo@20,12 2:bunbo@46,12 3:bunbo@72,12"_s << 3 << QPoint(59, -57);
+    QTest::newRow("normal place at the fraction's right end")
+        << QStringList{u"分母"_s, u"1"_s, u"2"_s, u"3"_s, u"分子"_s, u"x"_s, u"普通"_s}
+        << u"1:bunbo@20,12 2:bunbo@46,12 3:bunbo@72,12 x:bunsi@46,-57"_s << 4 << QPoint(98, -24);
+    QTest::newRow("numerator inside, centred over its denominator")
+        << QStringList{u"分母"_s, u"1"_s, u"2"_s, u"3"_s, u"分子"_s, u"x"_s, u"普通"_s, u"+"_s, u"←"_s,
+                       u"消"_s, u"分子"_s}
+        << u"1:bunbo@20,12 2:bunbo@46,12 3:bunbo@72,12 +:futuu@98,-24"_s << 3 << QPoint(59, -57);
+    // Inside the answer the caret's row decides the place of a new symbol.
+    QTest::newRow("inserted in the denominator row")
+        << QStringList{u"分母"_s, u"1"_s, u"分子"_s, u"2"_s, u"←"_s, u"←"_s, u"3"_s}
+        << u"1:bunbo@20,12 3:bunbo@46,12 2:bunsi@33,-57"_s << 2 << QPoint(72, 12);
+    QTest::newRow("denominator place inside")
+        << QStringList{u"1"_s, u"2"_s, u"←"_s, u"分母"_s, u"3"_s}
+        << u"1:futuu@20,-24 3:bunbo@46,12 2:futuu@72,-24"_s << 2 << QPoint(72, 12);
+    // A deletion that would leave an exponent without base, or a numerator
+    // without denominator, leaves a hole; the caret stands on it.
+    QTest::newRow("hole: base of an exponent")
+        << QStringList{u"x"_s, u"指数"_s, u"2"_s, u"←"_s, u"消"_s}
+        << u" :futuu@20,-24 2:futuu^@46,-29"_s << 1 << QPoint(20, -24);
+    QTest::newRow("hole: the only denominator symbol at the start")
+        << QStringList{u"分母"_s, u"3"_s, u"分子"_s, u"4"_s, u"←"_s, u"消"_s}
+        << u" :bunbo@20,12 4:bunsi@20,-57"_s << 1 << QPoint(20, 12);
+    QTest::newRow("no hole: the first of two denominator symbols")
+        << QStringList{u"分母"_s, u"3"_s, u"5"_s, u"分子"_s, u"4"_s, u"←"_s, u"←"_s, u"←"_s, u"消"_s}
+        << u"5:bunbo@20,12 4:bunsi@20,-57"_s << 0 << QPoint(20, -24);
 }
 
 void TestAnswerEditor::layoutSequences()
@@ -170,6 +215,12 @@ void TestAnswerEditor::refusals_data()
         << QString::fromUtf16(kFinishFractionText) << DialogIcon::None;
     QTest::newRow("exponent on an empty answer") << QStringList{u"指数"_s}
         << QString::fromUtf16(kExponentFirstText) << DialogIcon::Warning;
+    // Sixteen fractions fill the table; the seventeenth refuses as the first.
+    QStringList sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen << u"分母"_s << u"1"_s << u"分子"_s << u"2"_s << u"普通"_s << u"+"_s;
+    QTest::newRow("normal before the 17th numerator") << sixteen + QStringList{u"分母"_s, u"3"_s, u"普通"_s}
+        << QString::fromUtf16(kFinishFractionText) << DialogIcon::None;
 }
 
 void TestAnswerEditor::refusals()
@@ -221,6 +272,123 @@ void TestAnswerEditor::holeMadeRefusedAndRefilled()
     QCOMPARE(rig.cursor(), 2);
 }
 
+void TestAnswerEditor::holeBelongsToItsField()
+{
+    EditorRig rig({kWideCanvas, kWideCanvas});
+    rig.editor.SelectAnswerField(1);
+    rig.run({u"4"_s, u"5"_s});
+    rig.editor.SelectAnswerField(0);
+    rig.run({u"x"_s, u"指数"_s, u"2"_s, u"←"_s, u"消"_s});
+    QVERIFY(rig.editor.HolePending);
+
+    // Another field writes, deletes, moves and clears as if there were none.
+    rig.editor.SelectAnswerField(1);
+    QVERIFY(!rig.editor.HolePending);
+    rig.run({u"9"_s});
+    QCOMPARE(answerText(rig.editor.field(1)), u"459"_s);
+    rig.run({u"消"_s, u"←"_s, u"7"_s});
+    QCOMPARE(answerText(rig.editor.field(1)), u"475"_s);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+    rig.host.dialogsFake.script(DialogAnswer::Yes);
+    rig.run({u"全消"_s});
+    QCOMPARE(rig.count(), 0);
+    QCOMPARE(answerText(rig.editor.field(0)), u" 2"_s);
+
+    // Back in its own field the hole waits, the caret on it, until filled.
+    rig.editor.SelectAnswerField(0);
+    QVERIFY(rig.editor.HolePending);
+    QCOMPARE(rig.cursor(), 1);
+    QCOMPARE(QPoint(rig.editor.stop(1).X, rig.editor.stop(1).Y), QPoint(20, -24));
+    rig.host.dialogsFake.clear();
+    rig.run({u"→"_s});
+    QCOMPARE(rig.host.dialogsFake.texts(), QStringList{QString::fromUtf16(kHoleFirstText)});
+    rig.run({u"y"_s});
+    QVERIFY(!rig.editor.HolePending);
+    QCOMPARE(cellsText(rig.editor.active()), u"y:futuu@20,-24 2:futuu^@46,-29"_s);
+    QCOMPARE(rig.editor.field(1).CellCount, 0);
+}
+
+void TestAnswerEditor::openingThePageEndsAPendingHole()
+{
+    {
+        EditorRig rig({kWideCanvas, kWideCanvas});
+        rig.editor.SelectAnswerField(1);
+        rig.run({u"x"_s, u"指数"_s, u"2"_s, u"←"_s, u"消"_s});
+        QVERIFY(rig.editor.HolePending);
+        rig.editor.page().CurrentField = 0;
+        rig.editor.InitAnswerFields();
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(!rig.editor.HoleInField[i]);
+        // Every field writes, moves and deletes again.
+        rig.editor.SelectAnswerField(1);
+        rig.run({u"1"_s, u"2"_s, u"←"_s, u"消"_s});
+        QCOMPARE(answerText(rig.editor.active()), u"2"_s);
+        QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+    }
+    // A stored answer loaded into the field replaces the hole with the rest.
+    {
+        EditorRig rig({kWideCanvas});
+        rig.run({u"x"_s, u"指数"_s, u"2"_s, u"←"_s, u"消"_s});
+        const QList<StoredCell> stored{{u"4"_s, CellPlace::Futuu, false}, {u"5"_s, CellPlace::Futuu, false}};
+        rig.editor.LoadStoredAnswer(stored);
+        QVERIFY(!rig.editor.HolePending);
+        rig.run({u"9"_s});
+        QCOMPARE(answerText(rig.editor.active()), u"459"_s);
+    }
+}
+
+void TestAnswerEditor::controlCharactersAreNoSymbols_data()
+{
+    // A symbol between "1" and "2", typed, sent by a key button, restored.
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("restoredAs"); // empty: the cell is left out
+    QTest::newRow("line feed") << u"\n"_s << false << QString();
+    QTest::newRow("vertical tab") << u"\x0b"_s << false << QString();
+    QTest::newRow("form feed") << u"\x0c"_s << false << QString();
+    QTest::newRow("carriage return restored") << u"\r"_s << false << QString();
+    QTest::newRow("31") << QString(QChar(31)) << false << QString();
+    QTest::newRow("127 delete") << QString(QChar(127)) << false << QString();
+    QTest::newRow("128") << QString(QChar(128)) << false << QString();
+    QTest::newRow("letter and a control, restored") << u"a\x0b"_s << false << u"a"_s;
+    QTest::newRow("33 !") << u"!"_s << true << u"!"_s;
+    QTest::newRow("126 ~") << u"~"_s << true << u"~"_s;
+    QTest::newRow("key button kanji") << u"度"_s << true << u"度"_s;
+}
+
+void TestAnswerEditor::controlCharactersAreNoSymbols()
+{
+    QFETCH(QString, symbol);
+    QFETCH(bool, written);
+    QFETCH(QString, restoredAs);
+    const QString expected = written ? u"1"_s + symbol + u"2"_s : u"12"_s;
+    const int code = symbol.size() == 1 ? symbol.front().unicode() : -1;
+    if (code >= 0 && code <= 128 && code != 13) {
+        // A key ignored leaves the symbol chosen last for the repeat button.
+        EditorRig rig({kWideCanvas});
+        rig.editor.KeyPress(0, '1');
+        rig.editor.KeyPress(0, code);
+        rig.editor.InsertSymbol();
+        rig.editor.KeyPress(0, '2');
+        QCOMPARE(answerText(rig.editor.active()), written ? u"1"_s + symbol + symbol + u"2"_s : u"112"_s);
+        QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+    }
+    {
+        EditorRig rig({kWideCanvas});
+        rig.run({u"1"_s, symbol, u"2"_s});
+        QCOMPARE(answerText(rig.editor.active()), expected);
+    }
+    {
+        EditorRig rig({kWideCanvas});
+        const QList<StoredCell> stored{
+            {u"1"_s, CellPlace::Futuu, false}, {symbol, CellPlace::Futuu, false}, {u"2"_s, CellPlace::Futuu, false}};
+        rig.editor.LoadStoredAnswer(stored);
+        QCOMPARE(answerText(rig.editor.active()), u"1"_s + restoredAs + u"2"_s);
+        QCOMPARE(rig.count(), restoredAs.isEmpty() ? 2 : 3);
+        QCOMPARE(rig.cursor(), rig.count());
+    }
+}
+
 void TestAnswerEditor::clearing()
 {
     {
@@ -249,6 +417,19 @@ void TestAnswerEditor::clearing()
         QCOMPARE(rig.cell(0).Text, QString());
         QCOMPARE(rig.host.clearButtonResets, 2);
         QCOMPARE(rig.host.hiddenMarks, QList<int>{0});
+    }
+    // Clearing the field of a hole ends the hole.
+    {
+        EditorRig rig({kWideCanvas});
+        rig.run({u"x"_s, u"指数"_s, u"2"_s, u"←"_s, u"消"_s});
+        QVERIFY(rig.editor.HolePending);
+        rig.host.dialogsFake.script(DialogAnswer::Yes);
+        rig.run({u"全消"_s});
+        QVERIFY(!rig.editor.HolePending);
+        rig.run({u"5"_s, u"←"_s});
+        QCOMPARE(answerText(rig.editor.active()), u"5"_s);
+        QCOMPARE(rig.cursor(), 0);
+        QCOMPARE(rig.host.dialogsFake.texts(), QStringList{QString::fromUtf16(kClearQuestionText)});
     }
 }
 
@@ -281,17 +462,32 @@ void TestAnswerEditor::fullAnswerRefusesMore()
 void TestAnswerEditor::seventeenthFractionStaysInTables()
 {
     EditorRig rig({kWideCanvas});
-    // Seventeen fractions of three symbols, joined by normal symbols: 50.
-    for (int i = 0; i < 17 && rig.count() + 3 <= kMaxSymbols; ++i) {
-        if (i > 0 && rig.count() < kMaxSymbols)
-            rig.run({u"普通"_s});
+    // Sixteen fractions of three symbols each, one row of the table each.
+    for (int i = 0; i < 16; ++i) {
         rig.run({u"分母"_s, u"1"_s, u"分子"_s, u"2"_s});
-        if (rig.count() < kMaxSymbols)
-            rig.run({u"普通"_s, u"+"_s});
+        QCOMPARE(int(rig.editor.CurrentFraction[0]), i);
+        const FractionExtent &row = rig.editor.active().Fractions[i];
+        QCOMPARE(row.DenominatorStart, 3 * i);
+        QCOMPARE(row.NumeratorStart, 3 * i + 1);
+        QCOMPARE(row.NumeratorWidth, 26);
+        rig.run({u"普通"_s, u"+"_s});
     }
-    QVERIFY(rig.count() <= kMaxSymbols);
-    QVERIFY(rig.editor.CurrentFraction[0] <= kFractionCount - 1);
-    QVERIFY(rig.editor.CurrentFraction[0] >= kFractionCount - 2);
+    QCOMPARE(rig.count(), 48);
+    // The seventeenth reuses the last row, begun afresh.
+    QCOMPARE(int(rig.editor.CurrentFraction[0]), kFractionCount - 1);
+    rig.run({u"分母"_s, u"3"_s});
+    const FractionExtent &last = rig.editor.active().Fractions[kFractionCount - 1];
+    QCOMPARE(last.DenominatorStart, 48);
+    QCOMPARE(last.DenominatorWidth, 26);
+    QCOMPARE(last.NumeratorWidth, 0);
+    rig.run({u"分子"_s});
+    QCOMPARE(rig.editor.stop(49).X, rig.cell(48).X + 13); // centred over its own denominator
+    rig.run({u"4"_s});
+    QCOMPARE(rig.count(), kMaxSymbols);
+    QCOMPARE(int(rig.editor.CurrentFraction[0]), kFractionCount - 1);
+    QCOMPARE(last.NumeratorStart, 49);
+    QCOMPARE(rig.cell(49).X, rig.cell(48).X);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
 }
 
 void TestAnswerEditor::nothingBeforeTheCaret()
@@ -305,21 +501,6 @@ void TestAnswerEditor::nothingBeforeTheCaret()
         rig.run({u"分子"_s});
         QCOMPARE(rig.editor.stop(0).Y, before.Y);
         QVERIFY(rig.host.dialogsFake.shown().isEmpty());
-    }
-    // A hole left in one field, a symbol written at the start of another:
-    // nothing is written, the hole stays to be filled.
-    {
-        EditorRig rig({kWideCanvas, kWideCanvas});
-        rig.run({u"1"_s, u"分母"_s, u"2"_s, u"分子"_s, u"3"_s, u"←"_s, u"消"_s});
-        QVERIFY(rig.editor.HolePending);
-        rig.editor.SelectAnswerField(1);
-        rig.run({u"9"_s});
-        QCOMPARE(rig.count(), 0);
-        QVERIFY(rig.editor.HolePending);
-        rig.editor.SelectAnswerField(0);
-        rig.run({u"5"_s});
-        QVERIFY(!rig.editor.HolePending);
-        QCOMPARE(rig.cell(1).Text, u"5"_s);
     }
 }
 
@@ -481,6 +662,21 @@ void TestAnswerEditor::caretBlinks()
     const auto lines = canvas.lines.size();
     rig.editor.BlinkCaret();
     QCOMPARE(canvas.lines.size(), lines);
+}
+
+void TestAnswerEditor::selectingAnotherFieldErasesTheCaret()
+{
+    EditorRig rig({kWideCanvas, kWideCanvas});
+    rig.run({u"1"_s});
+    const auto &lines = rig.host.canvases[0].lines;
+    QCOMPARE(lines.last().colour, kAnswerBlue);
+    const auto shown = lines.size();
+    rig.editor.SelectAnswerField(1);
+    // One white line over the caret, nothing else on the field left.
+    QCOMPARE(lines.size(), shown + 1);
+    QCOMPARE(lines.last().colour, kAnswerWhite);
+    QCOMPARE(QLineF(lines.last().x1, lines.last().y1, lines.last().x2, lines.last().y2), QLineF(46, -24, 46, 26));
+    QCOMPARE(rig.host.canvases[1].lines.last().colour, kAnswerBlue);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerEditor)

@@ -52,6 +52,7 @@ class TestAnswerField : public QObject
 private Q_SLOTS:
     void typedCharacters_data();
     void typedCharacters();
+    void ctrlWithALetterWritesNothing();
     void enterRunsTheWriteCommand();
     void commandKeys();
     void modifiedUpOnFieldWithoutFractions();
@@ -74,6 +75,7 @@ void TestAnswerField::typedCharacters_data()
     QTest::newRow("full-width digit ignored") << false << u"１"_s << QString();
     QTest::newRow("kana ignored") << false << u"あ"_s << QString();
     QTest::newRow("latin letter above 128 ignored") << false << u"é"_s << QString();
+    QTest::newRow("control characters ignored") << false << u"1\n2\x0b\x0c\x1f" u"3\x7f"_s << u"123"_s;
 }
 
 void TestAnswerField::typedCharacters()
@@ -85,6 +87,26 @@ void TestAnswerField::typedCharacters()
     for (QChar ch : typed)
         QTest::sendKeyEvent(QTest::Click, bench.canvas(0), Qt::Key_unknown, QString(ch), Qt::NoModifier);
     QCOMPARE(bench.answer(0), written);
+    QVERIFY(bench.dialogs.shown().isEmpty());
+}
+
+void TestAnswerField::ctrlWithALetterWritesNothing()
+{
+    // As X reports them: Ctrl+J, Ctrl+K and Ctrl+L type the controls 10 to 12.
+    Bench bench;
+    AnswerCanvasWidget *field = bench.canvas(0);
+    auto ctrl = [&](Qt::Key key, char16_t control) {
+        QTest::sendKeyEvent(QTest::Click, field, key, QString(QChar(control)), Qt::ControlModifier);
+    };
+    QTest::keyClicks(field, u"1"_s);
+    ctrl(Qt::Key_J, 10);
+    QTest::keyClicks(field, u"2"_s);
+    ctrl(Qt::Key_K, 11);
+    ctrl(Qt::Key_L, 12);
+    QTest::keyClicks(field, u"3"_s);
+    QCOMPARE(bench.answer(0), u"123"_s);
+    QCOMPARE(bench.window.editor().active().CellCount, 3);
+    QCOMPARE(bench.window.writeCommands(), 0);
     QVERIFY(bench.dialogs.shown().isEmpty());
 }
 

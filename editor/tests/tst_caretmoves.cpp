@@ -16,6 +16,8 @@ class TestCaretMoves : public QObject
 private Q_SLOTS:
     void walks_data();
     void walks();
+    void caretShowsWhereTheNextSymbolGoes_data();
+    void caretShowsWhereTheNextSymbolGoes();
     void downFromNumeratorThenUp();
     void movesPassToNeighbours_data();
     void movesPassToNeighbours();
@@ -41,6 +43,12 @@ void TestCaretMoves::walks_data()
     QTest::newRow("right 2: before 2, exponent row") << atStart + QStringList{u"→"_s, u"→"_s} << 1 << QPoint(46, -29) << true;
     QTest::newRow("right 3: at the end") << atStart + QStringList{u"→"_s, u"→"_s, u"→"_s} << 2 << QPoint(62, -29) << true;
     QTest::newRow("left past the start stays") << QStringList{u"1"_s, u"←"_s, u"←"_s} << 0 << QPoint(20, -24) << false;
+    // A right half step taken before the start was reached by a deletion:
+    // Left at the start ends it, so the next Right crosses the border.
+    QTest::newRow("right after a half step ended at the start")
+        << QStringList{u"a"_s, u"分母"_s, u"3"_s, u"分子"_s, u"4"_s, u"←"_s, u"←"_s, u"←"_s, u"←"_s, u"←"_s,
+                       u"→"_s, u"消"_s, u"←"_s, u"→"_s}
+        << 1 << QPoint(46, 12) << false;
 }
 
 void TestCaretMoves::walks()
@@ -58,6 +66,77 @@ void TestCaretMoves::walks()
     rig.run({u"y"_s});
     QCOMPARE(rig.cell(cursor).Text, u"y"_s);
     QCOMPARE(rig.cell(cursor).IsExponent, nextIsExponent);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+}
+
+namespace {
+
+// The place a symbol takes from the row of the caret; false for no row.
+bool placeOfRow(int y, int baseY, CellPlace &place, bool &exponent)
+{
+    const QList<std::tuple<int, CellPlace, bool>> rows{
+        {baseY, CellPlace::Futuu, false}, {baseY - 5, CellPlace::Futuu, true},
+        {12, CellPlace::Bunbo, false},    {7, CellPlace::Bunbo, true},
+        {-57, CellPlace::Bunsi, false},   {-62, CellPlace::Bunsi, true},
+    };
+    for (const auto &[rowY, rowPlace, rowExponent] : rows) {
+        if (y == rowY) {
+            place = rowPlace;
+            exponent = rowExponent;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void TestCaretMoves::caretShowsWhereTheNextSymbolGoes_data()
+{
+    // Each row: a script, and the place of a symbol written next ("^" for
+    // an exponent), which the caret's row must show.
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<bool>("firstField");
+    QTest::addColumn<QString>("place");
+    const QStringList xSquared{u"x"_s, u"指数"_s, u"2"_s};
+    QTest::newRow("inside, after two left presses") << xSquared + QStringList{u"←"_s, u"←"_s} << true << u"futuu"_s;
+    QTest::newRow("end, exponent row") << xSquared << true << u"futuu^"_s;
+    QTest::newRow("end, half step back from an exponent")
+        << QStringList{u"度"_s, u"指数"_s, u"←"_s} << true << u"futuu"_s;
+    QTest::newRow("end, exponent chosen after a half step back")
+        << QStringList{u"度"_s, u"指数"_s, u"←"_s, u"指数"_s} << true << u"futuu^"_s;
+    QTest::newRow("end, half step back from an empty numerator")
+        << QStringList{u"分母"_s, u"3"_s, u"分子"_s, u"←"_s} << true << u"bunbo"_s;
+    QTest::newRow("end, numerator chosen again after the half step")
+        << QStringList{u"分母"_s, u"3"_s, u"分子"_s, u"←"_s, u"分子"_s} << true << u"bunsi"_s;
+    QTest::newRow("end, half step back and forth")
+        << QStringList{u"分母"_s, u"3"_s, u"分子"_s, u"←"_s, u"→"_s} << true << u"bunsi"_s;
+    QTest::newRow("end, up from an empty numerator")
+        << QStringList{u"分母"_s, u"3"_s, u"分子"_s, u"↑"_s} << true << u"bunbo"_s;
+    QTest::newRow("empty, denominator then left") << QStringList{u"分母"_s, u"←"_s} << true << u"futuu"_s;
+    QTest::newRow("end, right half step past a new exponent place, second field")
+        << QStringList{u"1"_s, u"2"_s, u"指数"_s, u"←"_s, u"←"_s, u"→"_s} << false << u"futuu"_s;
+}
+
+void TestCaretMoves::caretShowsWhereTheNextSymbolGoes()
+{
+    QFETCH(QStringList, script);
+    QFETCH(bool, firstField);
+    QFETCH(QString, place);
+    EditorRig rig({kWideCanvas, kWideCanvas});
+    rig.editor.SelectAnswerField(firstField ? 0 : 1);
+    rig.run(script);
+    const int c = rig.cursor();
+    const auto s = rig.editor.stop(c);
+    CellPlace shown{};
+    bool exponent = false;
+    QVERIFY2(placeOfRow(s.Y, rig.editor.active().BaseY, shown, exponent), qPrintable(u"caret at y %1"_s.arg(s.Y)));
+    QCOMPARE(s.Height, exponent ? 32 : 50);
+    QCOMPARE(placeText(shown) + (exponent ? u"^"_s : QString()), place);
+    rig.run({u"y"_s});
+    QCOMPARE(rig.cell(c).Text, u"y"_s);
+    QCOMPARE(rig.cell(c).Place, shown);
+    QCOMPARE(rig.cell(c).IsExponent, exponent);
     QVERIFY(rig.host.dialogsFake.shown().isEmpty());
 }
 
@@ -118,7 +197,9 @@ void TestCaretMoves::upAtStartOfAnswerEnds()
     rig.run({u"1"_s, u"2"_s, u"←"_s, u"←"_s});
     QCOMPARE(rig.cursor(), 0);
     rig.run({u"↑"_s});
-    QVERIFY(rig.cursor() >= 0 && rig.cursor() <= 2);
+    // No cell above: the caret goes to the end, in the last cell's row.
+    QCOMPARE(rig.cursor(), 2);
+    QCOMPARE(QPoint(rig.editor.stop(2).X, rig.editor.stop(2).Y), QPoint(72, -24));
     QVERIFY(rig.host.dialogsFake.shown().isEmpty());
 }
 
