@@ -47,16 +47,24 @@ QByteArray encodeAnswerFile(std::span<const StoredCell> cells)
     return encodeDataFile(lines);
 }
 
+std::optional<QByteArray> answerFileBytes(std::span<const StoredCell> cells)
+{
+    QByteArray bytes = encodeAnswerFile(cells);
+    const QList<StoredCell> back = answerCellsFromLines(decodeDataLines(bytes));
+    if (!std::equal(cells.begin(), cells.end(), back.begin(), back.end()))
+        return std::nullopt;
+    return bytes;
+}
+
 bool writeAnswerFile(const QString &path, std::span<const StoredCell> cells, QString *error)
 {
-    const QByteArray bytes = encodeAnswerFile(cells);
-    const QList<StoredCell> back = answerCellsFromLines(decodeDataLines(bytes));
-    if (!std::equal(cells.begin(), cells.end(), back.begin(), back.end())) {
+    const auto bytes = answerFileBytes(cells);
+    if (!bytes) {
         if (error)
             *error = QString::fromUtf16(kUnwritableCellText);
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    return writeFileAtomically(path, *bytes, error);
 }
 
 QList<StoredCell> answerCellsFromLines(const QList<DataLine> &lines)

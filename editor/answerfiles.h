@@ -34,16 +34,18 @@ struct QuestionRecord
     bool Spare = false;
 };
 
-// Answer files and key files share one line format: text, place, exponent
-// flag. Page records hold one question a line.
 // Why an answer file was not written: a cell would not read back as it is.
 inline constexpr char16_t kUnwritableCellText[] = u"解答に、ファイルに書けない文字があります。";
 
+// Answer files and key files share one line format: text, place, exponent
+// flag. Page records hold one question a line.
 DataLine answerFileLine(const StoredCell &cell);
 QByteArray encodeAnswerFile(std::span<const StoredCell> cells);
-// Writes nothing, and says so, when the file would not read back as the
-// same cells (a line end or other control character in a symbol, a
-// character the code page cannot hold).
+// The bytes of the answer file, only when they read back as the same cells
+// (no line end or other control character in a symbol, nothing the code
+// page cannot hold).
+std::optional<QByteArray> answerFileBytes(std::span<const StoredCell> cells);
+// Writes nothing, and says so, when the file would not read back the same.
 bool writeAnswerFile(const QString &path, std::span<const StoredCell> cells, QString *error = nullptr);
 // A place the file names that is none of ours reads as the normal row.
 QList<StoredCell> answerCellsFromLines(const QList<DataLine> &lines);

@@ -345,7 +345,8 @@ void ProblemPage::CommitAnswer()
     } else {
         const qint32 attempt = AttemptCount[page][f] + 1;
         const QString file = joinPath(answers, answerFileName(page, f, attempt));
-        if (writeFileAtomically(file, encodeAnswerFile(answerOf(f)), nullptr, &failure)) {
+        const auto bytes = answerFileBytes(answerOf(f)); // none when it would not read back the same
+        if (bytes && writeFileAtomically(file, *bytes, nullptr, &failure)) {
             AttemptCount[page][f] = attempt;
             saved = WriteAttemptCounts(true, &failure);
             if (!saved) {
