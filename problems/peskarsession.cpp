@@ -133,8 +133,9 @@ void PeskarSession::addProgressCommands(MDIForm1 &window)
         keika->setObjectName(u"keika_1"_s);
         window.indexMenu()->insertAction(window.owari(), keika);
         window.indexMenu()->insertSeparator(window.owari());
+        // A menu item of the frame presses the button by itself.
+        QObject::connect(keika, &QAction::triggered, progress, &QPushButton::click);
     }
-    QObject::connect(keika, &QAction::triggered, progress, &QPushButton::click);
     auto *syokika = window.findChild<QAction *>(u"syokika"_s);
     if (!syokika) {
         syokika = new QAction(QString::fromUtf16(kResetCaption), window.indexMenu());
