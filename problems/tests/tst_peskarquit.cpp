@@ -297,6 +297,10 @@ void TestPeskarQuit::quitPaths()
                                      ? 0
                                      : 1);
 
+    // The read-only record is passed over, yet still shown as a step.
+    if (fault == Fault::WorkingRecordReadOnly)
+        QCOMPARE(run.progress.steps, (QList<int>{0, 25, 50, 75, 100}));
+
     // No committed answer is lost: each is in the store or still here, unchanged.
     for (auto it = run.committed.cbegin(); it != run.committed.cend(); ++it) {
         if (it.key() == u"YKNo_252.dat")
