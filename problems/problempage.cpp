@@ -505,8 +505,6 @@ void ProblemPage::ResetPage()
             cell = {};
         field.CellCount = 0;
     }
-    // A hole left in an answer that is no longer there must not block the next commit.
-    editor_.HolePending = false;
     editor_.InitAnswerFields();
     for (int f = 0; f <= last; ++f)
         view_.clearFieldCanvas(f);

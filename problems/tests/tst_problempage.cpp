@@ -527,7 +527,8 @@ void TestProblemPage::resetAnsweredYes()
     QCOMPARE(c.view.clearedCanvases, (QList<int>{0, 1, 2}));
     QCOMPARE(c.editor.currentField(), 0);
     QCOMPARE(c.view.focused, 0);
-    QVERIFY(!c.editor.HolePending);
+    // No hole waits in any field, so the next commit goes through.
+    QCOMPARE(c.editor.HoleInField, (std::array<bool, kFieldCount>{}));
     QVERIFY(!c.page.DataLoadFailed);
     // The working record says so at once; Spare keeps its value.
     QCOMPARE(bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s),
