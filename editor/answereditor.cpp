@@ -397,12 +397,12 @@ void BasicAnswerEditor<Int>::SelectAnswerField(int index)
         page().CurrentField = static_cast<Int>(index);
     }
     LayoutAnswer();
-    DrawAnswer();
     const int c = Cursor[index];
+    if (c > 0 && HolePending)
+        setStop(c, positionOf(c - 1)); // back on the hole that waits here
+    DrawAnswer();
     if (c == 0)
         setStop(0, active().BaseX, active().BaseY, kCaretNormalHeight);
-    else if (HolePending)
-        setStop(c, positionOf(c - 1)); // back on the hole that waits here
     host_.focusField(CurrentPage, index);
 }
 

@@ -299,6 +299,9 @@ void TestAnswerEditor::holeBelongsToItsField()
     QVERIFY(rig.editor.HolePending);
     QCOMPARE(rig.cursor(), 1);
     QCOMPARE(QPoint(rig.editor.stop(1).X, rig.editor.stop(1).Y), QPoint(20, -24));
+    const auto &caret = rig.host.canvases[0].lines.last();
+    QCOMPARE(caret.colour, kAnswerBlue);
+    QCOMPARE(QPointF(caret.x1, caret.y1), QPointF(20, -24));
     rig.host.dialogsFake.clear();
     rig.run({u"→"_s});
     QCOMPARE(rig.host.dialogsFake.texts(), QStringList{QString::fromUtf16(kHoleFirstText)});
