@@ -149,6 +149,7 @@ private Q_SLOTS:
     void nolvaCloseRequest();
     void endFormQuitsWithoutQuestion();
     void handPointerComesFromProgramFolder();
+    void documentsFolderFollowsTheDesktopsUserFolders();
 };
 
 void TestStartup::learnerNumberWindow_data()
@@ -601,6 +602,35 @@ void TestStartup::handPointerComesFromProgramFolder()
     QVERIFY(!loadHandPointer(state));
     writeBytes(fx.programFolder + u"/H_point.cur"_s, cur.left(30));
     QVERIFY(!loadHandPointer(state));
+}
+
+void TestStartup::documentsFolderFollowsTheDesktopsUserFolders()
+{
+    // A fresh account on a Japanese desktop: the user folders are named,
+    // none of them made yet.
+    QTemporaryDir dir;
+    const QString home = dir.filePath(u"home"_s);
+    writeBytes(home + u"/.config/user-dirs.dirs"_s,
+               u"XDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n"_s.toUtf8());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + u"/.config"_s));
+    ScriptedDialogs dialogs;
+    FakeVolumes volumes;
+    StartupEnvironment environment = systemEnvironment(Program::Nolva, dialogs, volumes);
+    const QString documents = environment.documentsFolder();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(documents, home + u"/ドキュメント"_s);
+
+    StorageState state;
+    state.ProgramFolder = dir.filePath(u"program"_s);
+    QDir().mkpath(state.ProgramFolder);
+    Storage storage(state, {Program::Nolva, &dialogs, &volumes, [&] { return documents; }});
+    QVERIFY(storage.ResolveUserDataRoot());
+    QCOMPARE(state.UserDataRoot, home + u"/ドキュメント/QelSoft2"_s);
+    QVERIFY(QDir(state.ProgramFolder).isEmpty());
 }
 
 QTEST_MAIN(TestStartup)

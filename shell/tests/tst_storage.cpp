@@ -18,6 +18,7 @@ Q_DECLARE_METATYPE(VolumeList)
 Q_DECLARE_METATYPE(Answers)
 Q_DECLARE_METATYPE(StepResult)
 Q_DECLARE_METATYPE(SearchOutcome)
+Q_DECLARE_METATYPE(LearnerFolderProblem)
 Q_DECLARE_METATYPE(std::optional<VolumeKind>)
 
 namespace {
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void learnerNumbers_data();
     void learnerNumbers();
     void folderCreation();
+    void learnerFolderCheck_data();
+    void learnerFolderCheck();
     void volumeKinds_data();
     void volumeKinds();
 };
@@ -516,6 +519,69 @@ void TestStorage::folderCreation()
     QVERIFY(QFileInfo(root + u"/QELTemp"_s).isDir());
     QVERIFY(EnsureFolder(root + u"/afile"_s)); // something of that name exists
     QVERIFY(!EnsureFolder(root + u"/missing/QELTemp"_s));
+}
+
+void TestStorage::learnerFolderCheck_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<LearnerFolderProblem>("problem");
+    QTest::addColumn<bool>("folderAfter"); // d<number> is a real folder afterwards
+    const QByteArray disk = "\"No\",\"No\"\r\n";
+    const QByteArray floppy = "\"No\",\"Yes\"\r\n";
+    using P = LearnerFolderProblem;
+    QTest::newRow("new learner: made") << disk << QString() << u"12"_s << P::None << true;
+    QTest::newRow("learner folder there") << disk << u"folder"_s << u"12"_s << P::None << true;
+    QTest::newRow("a file in its place") << disk << u"file"_s << u"12"_s << P::NotAFolder << false;
+    QTest::newRow("a link in its place") << disk << u"link"_s << u"12"_s << P::NotAFolder << false;
+    QTest::newRow("store cannot hold folders") << disk << u"root file"_s << u"12"_s << P::CannotMake << false;
+    QTest::newRow("installation's data folder") << disk << u"program store"_s << u"ata"_s << P::Installation
+                                                << true;
+    QTest::newRow("installation's folder, other case") << disk << u"program store"_s << u"ATA"_s
+                                                       << P::Installation << false;
+    QTest::newRow("ata in the documents store") << disk << QString() << u"ata"_s << P::None << true;
+    QTest::newRow("store on a floppy: nothing here") << floppy << u"file"_s << u"12"_s << P::None << false;
+    QTest::newRow("no configuration: Main ends later") << QByteArray() << QString() << u"12"_s << P::None
+                                                       << false;
+}
+
+void TestStorage::learnerFolderCheck()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, setup);
+    QFETCH(QString, number);
+    QFETCH(LearnerFolderProblem, problem);
+    QFETCH(bool, folderAfter);
+
+    Installation inst(config);
+    const QString outside = inst.dir.filePath(u"outside"_s);
+    QDir().mkpath(outside);
+    if (setup == u"root file") {
+        writeBytes(inst.dir.filePath(u"documents-file"_s), "x");
+        inst.documents = inst.dir.filePath(u"documents-file/sub"_s);
+    } else if (setup == u"program store") {
+        inst.documents = inst.dir.filePath(u"documents-file/sub"_s);
+        writeBytes(inst.dir.filePath(u"documents-file"_s), "x");
+        QDir().mkpath(inst.programFolder + u"/data"_s);
+    }
+    QVERIFY(inst.storage.ResolveUserDataRoot() || setup == u"root file");
+    if (setup == u"root file")
+        inst.state.UserDataRoot = inst.dir.filePath(u"documents-file"_s);
+    const QString folder = inst.state.UserDataRoot + u"/d"_s + number;
+    if (setup == u"folder")
+        QDir().mkpath(folder);
+    else if (setup == u"file")
+        writeBytes(folder, "x");
+    else if (setup == u"link")
+        QVERIFY(QFile::link(outside, folder));
+
+    QCOMPARE(inst.storage.checkLearnerFolder(number), problem);
+    const QFileInfo after(folder);
+    QCOMPARE(after.isDir() && !after.isSymLink(), folderAfter);
+    // Nothing was made through a link, nor inside the installation's folders.
+    QVERIFY(QDir(outside).isEmpty());
+    QVERIFY(!QFileInfo::exists(inst.programFolder + u"/data/kaitou"_s));
 }
 
 void TestStorage::volumeKinds_data()
