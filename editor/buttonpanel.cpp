@@ -25,7 +25,39 @@ ButtonEditorPanel::ButtonEditorPanel(QWidget *buttons, QString programFolder, QO
     connect(timer_, &QTimer::timeout, this, [this] {
         if (tick_)
             tick_();
+        else if (owner_)
+            drive_.blink();
     });
+}
+
+void ButtonEditorPanel::clearEditor()
+{
+    drive_ = {};
+    owner_.clear();
+}
+
+void ButtonEditorPanel::writeSymbol(const QString &symbol)
+{
+    if (owner_)
+        drive_.insert(&symbol);
+}
+
+void ButtonEditorPanel::writeAgain()
+{
+    if (owner_)
+        drive_.insert(nullptr);
+}
+
+void ButtonEditorPanel::edit(EditOperation operation)
+{
+    if (owner_)
+        drive_.edit(operation);
+}
+
+void ButtonEditorPanel::writeCommand()
+{
+    if (owner_)
+        drive_.host->writeCommand();
 }
 
 QPushButton *ButtonEditorPanel::button(const char *name) const

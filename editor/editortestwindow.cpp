@@ -16,11 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr int kPage = 3;
-constexpr char16_t kNormalCaption[] = u"普通";
-constexpr char16_t kNumeratorCaption[] = u"分子";
-constexpr char16_t kDenominatorCaption[] = u"分母";
-constexpr char16_t kDeleteCaption[] = u"１字消し";
-constexpr char16_t kClearCaption[] = u"全消し";
 } // namespace
 
 EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QString programFolder,
@@ -58,10 +53,10 @@ EditorTestWindow::EditorTestWindow(Dialogs &dialogs, QList<QRect> fields, QStrin
         editor_.ClearAnswer();
     });
     const int arrows = row + 600;
-    place("Command54", u"←", 0, [this] { editor_.CaretLeft(); }, arrows);
-    place("Command55", u"→", 1, [this] { editor_.CaretRight(); }, arrows);
-    place("Command53", u"↑", 2, [this] { editor_.CaretUp(); }, arrows);
-    place("Command56", u"↓", 3, [this] { editor_.CaretDown(); }, arrows);
+    place("Command54", kCaretLeftCaption, 0, [this] { editor_.CaretLeft(); }, arrows);
+    place("Command55", kCaretRightCaption, 1, [this] { editor_.CaretRight(); }, arrows);
+    place("Command53", kCaretUpCaption, 2, [this] { editor_.CaretUp(); }, arrows);
+    place("Command56", kCaretDownCaption, 3, [this] { editor_.CaretDown(); }, arrows);
     for (const char *name : {"Command39", "Command40", "Command41", "Command46"})
         setButtonColour(button(name), kGrey);
 

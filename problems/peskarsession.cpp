@@ -46,13 +46,16 @@ PeskarSession::PeskarSession(ProgramRun &run) : run_(run)
     hooks.setProgressHighlighted = [this](bool on) {
         setButtonColour(progressButton(), on ? kLightYellow : kGrey);
     };
+    hooks.pageOpened = [this] {
+        if (MDIForm1 *window = run_.mainWindow()) {
+            window->Picture5()->show();
+            window->colourPageButtons();
+        }
+    };
     pending_ = std::make_unique<Form3>(run.storage(), run.dialogs(), *panel_, programTitle(Program::Peskar),
                                        std::move(hooks));
     form_ = pending_.get();
-    panel_->setTick([this] {
-        if (form_)
-            form_->editor().BlinkCaret();
-    });
+    panel_->setEditor(form_->editor(), *form_, form_);
 
     StartupHooks &h = run.hooks();
     h.resetAttemptCounts = [this] { form_->page().zeroAttemptCounts(); };
@@ -111,39 +114,13 @@ bool PeskarSession::closeRequest(MDIForm1 &window)
 
 void PeskarSession::addProgressCommands(MDIForm1 &window)
 {
-    // The main window's frame may already hold the progress button and the
-    // menu items; only what is missing is made here.
-    QPushButton *progress = progressButton();
-    if (!progress) {
-        progress = new QPushButton(QString::fromUtf16(kProgressCaption), window.Frame1());
-        progress->setObjectName(u"Command5"_s);
-        progress->setFont(formFont(kFacePMincho, 14.25, true));
-        progress->setToolTip(QString::fromUtf16(kProgressButtonTip));
-        placeTwips(progress, 6900, 60, 1215, 420);
-        setButtonColour(progress, kGrey);
-        progress->show();
-    }
-    QObject::connect(progress, &QPushButton::clicked, progress, [this] {
+    // The progress button and keika_1, which presses it, step back through
+    // the attempts; syokika empties the page.
+    QObject::connect(&window, &MDIForm1::Command5_Click, &window, [this] {
         if (form_)
             form_->page().ShowNextAttempt();
     });
-    auto *keika = window.findChild<QAction *>(u"keika_1"_s);
-    if (!keika) {
-        keika = new QAction(QString::fromUtf16(kProgressCaption), window.indexMenu());
-        keika->setObjectName(u"keika_1"_s);
-        window.indexMenu()->insertAction(window.owari(), keika);
-        window.indexMenu()->insertSeparator(window.owari());
-        // A menu item of the frame presses the button by itself.
-        QObject::connect(keika, &QAction::triggered, progress, &QPushButton::click);
-    }
-    auto *syokika = window.findChild<QAction *>(u"syokika"_s);
-    if (!syokika) {
-        syokika = new QAction(QString::fromUtf16(kResetCaption), window.indexMenu());
-        syokika->setObjectName(u"syokika"_s);
-        window.indexMenu()->insertAction(window.owari(), syokika);
-        window.indexMenu()->insertSeparator(window.owari());
-    }
-    QObject::connect(syokika, &QAction::triggered, syokika, [this] {
+    QObject::connect(&window, &MDIForm1::syokika_Click, &window, [this] {
         if (form_)
             form_->page().ResetPage();
     });
@@ -151,25 +128,15 @@ void PeskarSession::addProgressCommands(MDIForm1 &window)
 
 void PeskarSession::attach(MDIForm1 &window)
 {
-    panel_->setButtons(&window);
+    window.setEditorPanel(panel_.get());
+    window.setDialogs(&run_.dialogs());
     panel_->setProgramFolder(run_.storageState().ProgramFolder);
     viewer_->setWindowLoaded([&window](QWidget *explanation) { window.trackWindow(explanation); });
 
-    auto *pageButton = new QPushButton(QString::fromUtf16(kPageButtonCaption), window.Frame1());
-    pageButton->setObjectName(u"Command3"_s);
-    pageButton->setFont(formFont(kFacePMincho, 14.25, true));
-    placeTwips(pageButton, 60, 60, 1095, 420);
-    setButtonColour(pageButton, kLightYellow);
-    pageButton->show();
-    QObject::connect(pageButton, &QPushButton::clicked, pageButton, [this] {
+    QObject::connect(&window, &MDIForm1::Command3_Click, &window, [this] {
         if (form_)
             form_->Command3_Click();
     });
-    auto *mondai3 = new QAction(QString::fromUtf16(kPageButtonCaption), window.indexMenu());
-    mondai3->setObjectName(u"mondai3"_s);
-    window.indexMenu()->insertAction(window.owari(), mondai3);
-    window.indexMenu()->insertSeparator(window.owari());
-    QObject::connect(mondai3, &QAction::triggered, pageButton, &QPushButton::click);
 
     addProgressCommands(window);
 

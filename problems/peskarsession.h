@@ -47,8 +47,4 @@ private:
     std::unique_ptr<frmDataLSave> saveWindow_;
 };
 
-inline constexpr char16_t kPageButtonCaption[] = u"Ｐ１";
-inline constexpr char16_t kProgressButtonTip[] = u"今までの解答の経過を表示します。";
-inline constexpr char16_t kResetCaption[] = u"初期化";
-
 } // namespace tesmal

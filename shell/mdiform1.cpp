@@ -1,18 +1,33 @@
 #include "shell/mdiform1.h"
 
 #include "base/appsetup.h"
-#include "base/twips.h"
+#include "base/busy.h"
 #include "base/formkit.h"
+#include "base/twips.h"
+#include "editor/buttonpanel.h"
+#include "shell/frmabout.h"
+#include "shell/inputmodecomponent.h"
+#include "shell/mainbuttons.h"
+#include "shell/printing.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <span>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace tesmal {
 
@@ -20,37 +35,109 @@ namespace {
 
 constexpr char16_t kPeskarTitle[] = u"Tesmal";
 constexpr char16_t kNolvaTitle[] = u"Tesmal 使用法";
-constexpr char16_t kIndexMenuTitle[] = u"目　次";
 // The quit button and the menu item share their caption.
-constexpr char16_t kCommand6Caption[] = u"終了";
-constexpr const char16_t *kOwariCaption = kCommand6Caption;
+constexpr char16_t kQuitCaption[] = u"終了";
+constexpr char16_t kProgressTip[] = u"今までの解答の経過を表示します。";
+
+// Nolva's main buttons; the first four share their captions with menu items.
+constexpr char16_t kIntroCaption[] = u"はじめに";
+constexpr char16_t kReadingCaption[] = u"説明見方";
+constexpr char16_t kAnsweringCaption[] = u"解答方法";
+constexpr char16_t kPracticeCaption[] = u"解答練習";
+constexpr char16_t kSearchCaption[] = u"検索";
+constexpr char16_t kReadingItem[] = u"説明の見方";
+
+constexpr char16_t kIndexMenu[] = u"目　次";
+constexpr char16_t kViewMenu[] = u"表示";
+constexpr char16_t kPrintMenu[] = u"印刷";
+constexpr const char16_t *kSearchMenu = kSearchCaption;
+constexpr char16_t kVersionMenu[] = u"バージョン情報";
+constexpr const char16_t *kVersionItem = kVersionMenu;
+constexpr char16_t kResetItem[] = u"初期化";
+constexpr char16_t kMainButtonsItem[] = u"主ボタン";
+constexpr char16_t kLettersItem[] = u"文字数字ボタン";
+constexpr char16_t kUpperCaseItem[] = u"大文字ボタン";
+constexpr char16_t kSymbolsItem[] = u"特殊文字類入力";
+constexpr char16_t kPrinterSetupItem[] = u"プリンターの設定";
+constexpr char16_t kPagePrintItem[] = u"ページ印刷";
+constexpr char16_t kItemSearchItem[] = u"項目の検索";
+constexpr char16_t kGuideSearchItem[] = u"説明項目検索";
+constexpr char16_t kPagePdfStem[] = u"ページ印刷_";
 
 constexpr QRgb kDarkTeal = 0x004040;
 constexpr int kDesignedWidth = 9480;
+constexpr int kDesignedHeight = 8250;
 constexpr int kFrameWidth = 9435;
+constexpr int kFlashInterval = 300;
+// Panels stacked by GraphPos keep this gap in the designed layout; stacked
+// panels close it.
+constexpr int kGraphPosGap = 60;
 
 // A top panel whose frame of buttons stays centred when the window is wider.
 class ButtonPanel final : public QWidget
 {
 public:
-    ButtonPanel(QWidget *frame, QWidget *parent) : QWidget(parent), frame_(frame) {}
+    ButtonPanel(int heightTwips, QWidget *parent) : QWidget(parent), heightTwips_(heightTwips)
+    {
+        setFixedHeight(twipsToPixels(heightTwips));
+        setMinimumWidth(twipsToPixels(kFrameWidth));
+    }
+    void setFrame(QWidget *frame) { frame_ = frame; }
+    int heightTwips() const { return heightTwips_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        frame_->move((width() - frame_->width()) / 2, frame_->y());
+        if (frame_)
+            frame_->move(twipsToPixels((pixelsToTwips(width()) - kFrameWidth) / 2), frame_->y());
         QWidget::resizeEvent(event);
     }
 
 private:
-    QWidget *frame_;
+    int heightTwips_;
+    QWidget *frame_ = nullptr;
 };
+
+QAction *addItem(QMenu *menu, const char *name, const char16_t *caption)
+{
+    QAction *item = menu->addAction(QString::fromUtf16(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    // Every item is followed by a separator line.
+    menu->addSeparator();
+    return item;
+}
+
+QAction *addCheckItem(QMenu *menu, const char *name, const char16_t *caption)
+{
+    QAction *item = addItem(menu, name, caption);
+    item->setCheckable(true);
+    item->setChecked(true);
+    return item;
+}
+
+QMenu *addMenu(QMenuBar *bar, const char16_t *title, bool leadingSeparator, const char *name = nullptr)
+{
+    QMenu *menu = bar->addMenu(QString::fromUtf16(title));
+    if (name)
+        menu->setObjectName(QString::fromLatin1(name));
+    if (leadingSeparator)
+        menu->addSeparator();
+    return menu;
+}
+
+// The menus with an empty title and no items that stand between the others.
+void addSpacer(QMenuBar *bar, const char *name)
+{
+    QMenu *menu = bar->addMenu(QString());
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+}
 
 } // namespace
 
 MDIForm1::MDIForm1(Program program, QWidget *parent) : QMainWindow(parent), program_(program)
 {
-    setObjectName(QStringLiteral("MDIForm1"));
+    setObjectName(u"MDIForm1"_s);
     setWindowTitle(QString::fromUtf16(program == Program::Peskar ? kPeskarTitle : kNolvaTitle));
 
     auto *central = new QWidget(this);
@@ -61,40 +148,359 @@ MDIForm1::MDIForm1(Program program, QWidget *parent) : QMainWindow(parent), prog
     panels_->setSpacing(0);
     column->addLayout(panels_);
 
-    Frame1_ = new QWidget;
-    Frame1_->setObjectName(QStringLiteral("Frame1"));
-    setBackgroundColour(Frame1_, kDarkTeal);
-    Picture1_ = new ButtonPanel(Frame1_, central);
-    Picture1_->setObjectName(QStringLiteral("Picture1"));
-    Frame1_->setParent(Picture1_);
-    Frame1_->setGeometry(twipsRect(0, 0, kFrameWidth, 530));
-    Picture1_->setFixedHeight(twipsToPixels(555));
-    Picture1_->setMinimumWidth(twipsToPixels(kFrameWidth));
-    panels_->addWidget(Picture1_);
+    const QRgb menuColour = palette().color(QPalette::Window).rgb();
+    const bool peskar = program == Program::Peskar;
+    picture1_ = addPanel("Picture1", "Frame1", 555, 530, menuColour);
+    frame1_ = picture1_->findChild<QWidget *>(u"Frame1"_s);
+    if (peskar) {
+        picture5_ = addPanel("Picture5", "Frame5", 555, 495, menuColour);
+        picture2_ = addPanel("Picture2", "Frame2", 540, 495, kGrey);
+    } else {
+        picture2_ = addPanel("Picture2", "Frame2", 510, 485, menuColour);
+    }
+    picture3_ = addPanel("Picture3", "Frame3", peskar ? 975 : 960, 915, menuColour);
 
-    Command6_ = new QPushButton(QString::fromUtf16(kCommand6Caption), Frame1_);
-    Command6_->setObjectName(QStringLiteral("Command6"));
-    Command6_->setFont(formFont(kFacePMincho, 14.25, true));
-    setButtonColour(Command6_, kGrey);
-    if (program == Program::Peskar)
-        placeTwips(Command6_, 8160, 60, 1215, 420);
-    else
-        placeTwips(Command6_, 7860, 60, 1515, 420);
-    connect(Command6_, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    buildMainButtons();
+    if (picture5_)
+        addKeys(picture5_->findChild<QWidget *>(u"Frame5"_s), upperCaseKeys());
+    addKeys(picture2_->findChild<QWidget *>(u"Frame2"_s), letterKeys(program));
+    addKeys(picture3_->findChild<QWidget *>(u"Frame3"_s), symbolKeys(program));
 
     mdiArea_ = new QMdiArea(central);
-    mdiArea_->setObjectName(QStringLiteral("MDIClient"));
+    mdiArea_->setObjectName(u"MDIClient"_s);
     mdiArea_->setBackground(Qt::white);
     column->addWidget(mdiArea_, 1);
     setCentralWidget(central);
 
-    indexMenu_ = menuBar()->addMenu(QString::fromUtf16(kIndexMenuTitle));
-    owari_ = indexMenu_->addAction(QString::fromUtf16(kOwariCaption));
-    owari_->setObjectName(QStringLiteral("owari"));
-    indexMenu_->addSeparator();
+    timer2_ = new QTimer(this);
+    timer2_->setObjectName(u"Timer2"_s);
+    connect(timer2_, &QTimer::timeout, this, [this] {
+        setButtonColour(button(u"Command7"_s), kGrey);
+        timer2_->stop();
+    });
+
+    buildMenus();
+    resize(twipsToPixels(kDesignedWidth), twipsToPixels(kDesignedHeight));
+
+    if (!peskar) {
+        // Its failures are ignored: without it the fields simply stay as they are.
+        component_ = createOutsideComponent(InputModeComponent::kClassId);
+        if (InputModeSwitch *s = component_ ? component_->Switch() : nullptr)
+            s->setOn(true);
+    }
+}
+
+MDIForm1::~MDIForm1()
+{
+    releaseOutsideComponent();
+}
+
+QWidget *MDIForm1::addPanel(const char *panelName, const char *frameName, int height, int frameHeight,
+                            QRgb background)
+{
+    auto *panel = new ButtonPanel(height, centralWidget() ? centralWidget() : this);
+    panel->setObjectName(QString::fromLatin1(panelName));
+    setBackgroundColour(panel, background);
+    auto *frame = new QWidget(panel);
+    frame->setObjectName(QString::fromLatin1(frameName));
+    setBackgroundColour(frame, kDarkTeal);
+    frame->setGeometry(twipsRect(0, 0, kFrameWidth, frameHeight));
+    panel->setFrame(frame);
+    panelOrder_ << panel;
+    panels_->addWidget(panel);
+    return panel;
+}
+
+QPushButton *MDIForm1::addButton(QWidget *frame, const QString &name, const QString &caption, QRect twips,
+                                 const QFont &font)
+{
+    auto *b = new QPushButton(caption, frame);
+    b->setObjectName(name);
+    b->setFont(font);
+    // The answer field keeps the keyboard; the buttons only act on it.
+    b->setFocusPolicy(Qt::NoFocus);
+    placeTwips(b, twips.x(), twips.y(), twips.width(), twips.height());
+    return b;
+}
+
+void MDIForm1::buildMainButtons()
+{
+    struct Main
+    {
+        const char *name;
+        const char16_t *caption;
+        int left, width, height;
+    };
+    static constexpr Main peskar[] = {
+        {"Command3", kPageButtonCaption, 60, 1095, 420},
+        {"Command1", nullptr, 1200, 1095, 420},
+        {"Command2", nullptr, 2340, 1095, 420},
+        {"Command4", nullptr, 3480, 1095, 420},
+        {"Command64", nullptr, 4620, 1095, 435},
+        {"Command65", nullptr, 5760, 1095, 435},
+        {"Command5", kProgressButtonCaption, 6900, 1215, 420},
+        {"Command6", kQuitCaption, 8160, 1215, 420},
+    };
+    static constexpr Main nolva[] = {
+        {"Command1", kIntroCaption, 60, 1515, 420},    {"Command2", kReadingCaption, 1620, 1515, 420},
+        {"Command3", kAnsweringCaption, 3180, 1455, 420}, {"Command4", kPracticeCaption, 4680, 1515, 420},
+        {"Command5", kSearchCaption, 6240, 1575, 420}, {"Command6", kQuitCaption, 7860, 1515, 420},
+    };
+    const bool isPeskar = program_ == Program::Peskar;
+    const QFont font = formFont(kFacePMincho, 14.25, true);
+    for (const Main &m : isPeskar ? std::span<const Main>(peskar) : std::span<const Main>(nolva)) {
+        QPushButton *b = addButton(frame1_, QString::fromLatin1(m.name),
+                                   m.caption ? QString::fromUtf16(m.caption) : QString(),
+                                   QRect(m.left, 60, m.width, m.height), font);
+        b->setEnabled(m.caption != nullptr);
+        setButtonColour(b, kGrey);
+    }
+    command6_ = button(u"Command6"_s);
+    connect(command6_, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(button(u"Command3"_s), &QPushButton::clicked, this, &MDIForm1::Command3_Click);
+    connect(button(u"Command5"_s), &QPushButton::clicked, this, &MDIForm1::Command5_Click);
+    if (isPeskar) {
+        button(u"Command5"_s)->setToolTip(QString::fromUtf16(kProgressTip));
+        colourPageButtons();
+        return;
+    }
+    connect(button(u"Command1"_s), &QPushButton::clicked, this, &MDIForm1::Command1_Click);
+    connect(button(u"Command2"_s), &QPushButton::clicked, this, &MDIForm1::Command2_Click);
+    connect(button(u"Command4"_s), &QPushButton::clicked, this, &MDIForm1::Command4_Click);
+    connect(button(u"Command5"_s), &QPushButton::clicked, this, &MDIForm1::itemListRequested);
+    setButtonColour(button(u"Command1"_s), kLightYellow);
+}
+
+void MDIForm1::colourPageButtons()
+{
+    if (program_ != Program::Peskar)
+        return;
+    for (const QString &name : {u"Command1"_s, u"Command2"_s, u"Command4"_s, u"Command64"_s, u"Command65"_s})
+        setButtonColour(button(name), kGrey);
+    setButtonColour(button(u"Command3"_s), kLightYellow);
+}
+
+void MDIForm1::addKeys(QWidget *frame, const QList<KeyButton> &keys)
+{
+    for (const KeyButton &key : keys) {
+        const QFont font = key.font == KeyFont::SystemDefault ? formFont(kFacePGothic, 9, false)
+                                                              : formFont(kFacePMincho, key.points, key.bold);
+        QPushButton *b = addButton(frame, key.name, key.caption, key.twips, font);
+        if (!key.tip.isEmpty())
+            b->setToolTip(key.tip);
+        if (key.grey)
+            setButtonColour(b, kGrey);
+        if (key.action != KeyAction::Nothing)
+            connect(b, &QPushButton::clicked, this, [this, key, b] { keyClicked(key, b); });
+    }
+}
+
+void MDIForm1::keyClicked(const KeyButton &key, QPushButton *button)
+{
+    // Nolva's "a" flashes light orange until Timer2 ticks.
+    if (program_ == Program::Nolva && key.name == u"Command7") {
+        timer2_->start(kFlashInterval);
+        setButtonColour(button, kLightOrange);
+    }
+    if (key.action == KeyAction::ClearAll)
+        setButtonColour(button, kLightOrange);
+    if (!editorPanel_)
+        return;
+    switch (key.action) {
+    case KeyAction::Nothing: break;
+    case KeyAction::Write: editorPanel_->writeSymbol(key.symbol); break;
+    case KeyAction::WriteAgain: editorPanel_->writeAgain(); break;
+    case KeyAction::Edit:
+    case KeyAction::ClearAll: editorPanel_->edit(key.operation); break;
+    case KeyAction::Commit: editorPanel_->writeCommand(); break;
+    }
+}
+
+void MDIForm1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    const bool peskar = program_ == Program::Peskar;
+    auto press = [this](QAction *item, const char16_t *buttonName) {
+        connect(item, &QAction::triggered, this, [this, buttonName] {
+            if (QPushButton *b = button(QString::fromUtf16(buttonName)))
+                b->click();
+        });
+    };
+
+    QMenu *index = addMenu(bar, kIndexMenu, false);
+    if (peskar) {
+        press(addItem(index, "mondai3", kPageButtonCaption), u"Command3");
+        press(addItem(index, "keika_1", kProgressButtonCaption), u"Command5");
+        press(addItem(index, "kakikomi_1", kWriteCaption), u"Command43");
+        connect(addItem(index, "syokika", kResetItem), &QAction::triggered, this, &MDIForm1::syokika_Click);
+    } else {
+        press(addItem(index, "mondai1", kIntroCaption), u"Command1");
+        press(addItem(index, "monndai2", kReadingItem), u"Command2");
+        press(addItem(index, "mondai3", kAnsweringCaption), u"Command3");
+        press(addItem(index, "monndai4", kPracticeCaption), u"Command4");
+    }
+    owari_ = addItem(index, "owari", kQuitCaption);
     connect(owari_, &QAction::triggered, this, [this] { close(); });
 
-    resize(twipsToPixels(kDesignedWidth), twipsToPixels(8250));
+    addSpacer(bar, "space1");
+    QMenu *view = addMenu(bar, kViewMenu, true);
+    QAction *aruph3 = addCheckItem(view, "aruph3", kMainButtonsItem);
+    QAction *arupha = addCheckItem(view, "arupha", kLettersItem);
+    QAction *oomoji = peskar ? addCheckItem(view, "Oomoji", kUpperCaseItem) : nullptr;
+    QAction *graph4 = addCheckItem(view, "graph4", kSymbolsItem);
+    connect(aruph3, &QAction::triggered, this, [this, aruph3] {
+        // Nolva puts the main buttons back at the very top.
+        if (program_ == Program::Nolva && aruph3->isChecked())
+            setPanelTop(picture1_, 0);
+        picture1_->setVisible(aruph3->isChecked());
+        if (program_ == Program::Nolva)
+            GraphPos();
+    });
+    connect(arupha, &QAction::triggered, this, [this, arupha] { togglePanel(arupha, picture2_, true); });
+    if (oomoji)
+        connect(oomoji, &QAction::triggered, this, [this, oomoji] { togglePanel(oomoji, picture5_, true); });
+    connect(graph4, &QAction::triggered, this, [this, graph4] { togglePanel(graph4, picture3_, false); });
+
+    addSpacer(bar, "space2");
+    QMenu *print = addMenu(bar, kPrintMenu, true);
+    connect(addItem(print, "setPrinter", kPrinterSetupItem), &QAction::triggered, this,
+            &MDIForm1::setPrinter_Click);
+    connect(addItem(print, "pri1", kPagePrintItem), &QAction::triggered, this, &MDIForm1::pri1_Click);
+
+    addSpacer(bar, peskar ? "space3" : "space51");
+    QMenu *search = addMenu(bar, kSearchMenu, true, peskar ? nullptr : "subKensa1");
+    if (peskar)
+        connect(addItem(search, "kensaku2", kItemSearchItem), &QAction::triggered, this,
+                &MDIForm1::itemListRequested);
+    else
+        press(addItem(search, "subKensa2", kGuideSearchItem), u"Command5");
+
+    addSpacer(bar, peskar ? "space81" : "spacever01");
+    QMenu *version = addMenu(bar, kVersionMenu, true);
+    connect(addItem(version, peskar ? "Verjyon2" : "ver11", kVersionItem), &QAction::triggered, this,
+            &MDIForm1::showAbout);
+}
+
+void MDIForm1::togglePanel(QAction *item, QWidget *panel, bool joinBelowMainButtons)
+{
+    if (!item->isChecked())
+        panel->hide();
+    else if (joinBelowMainButtons)
+        showPanelAt(panel, picture1_->isVisibleTo(this) ? panelHeight(picture1_) : 0);
+    else
+        panel->show();
+    if (program_ == Program::Nolva)
+        GraphPos();
+}
+
+QPushButton *MDIForm1::button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+QAction *MDIForm1::action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+int MDIForm1::panelHeight(const QWidget *panel) const
+{
+    return static_cast<const ButtonPanel *>(panel)->heightTwips();
+}
+
+int MDIForm1::panelTop(const QWidget *panel) const
+{
+    int top = 0;
+    for (QWidget *p : panelOrder_) {
+        if (p == panel)
+            return top;
+        if (p->isVisibleTo(this))
+            top += panelHeight(p);
+    }
+    return top;
+}
+
+QList<QWidget *> MDIForm1::visiblePanels() const
+{
+    QList<QWidget *> visible;
+    for (QWidget *p : panelOrder_) {
+        if (p->isVisibleTo(this))
+            visible << p;
+    }
+    return visible;
+}
+
+void MDIForm1::setPanelTop(QWidget *panel, int top)
+{
+    if (!panelOrder_.removeOne(panel))
+        return;
+    qsizetype at = panelOrder_.size();
+    int y = 0;
+    for (qsizetype i = 0; i < panelOrder_.size(); ++i) {
+        QWidget *p = panelOrder_[i];
+        if (!p->isVisibleTo(this))
+            continue;
+        if (y >= top) {
+            at = i;
+            break;
+        }
+        y += panelHeight(p);
+    }
+    panelOrder_.insert(at, panel);
+    relayoutPanels();
+}
+
+void MDIForm1::showPanelAt(QWidget *panel, int top)
+{
+    setPanelTop(panel, top);
+    panel->show();
+}
+
+void MDIForm1::relayoutPanels()
+{
+    for (QWidget *p : panelOrder_)
+        panels_->removeWidget(p);
+    for (QWidget *p : panelOrder_)
+        panels_->addWidget(p);
+}
+
+void MDIForm1::GraphPos()
+{
+    const bool one = picture1_->isVisibleTo(this);
+    const bool two = picture2_->isVisibleTo(this);
+    const bool three = picture3_->isVisibleTo(this);
+    auto below = [this](QWidget *above) { return panelTop(above) + panelHeight(above) + kGraphPosGap; };
+    if (one) {
+        setPanelTop(picture1_, 0);
+        if (two) {
+            setPanelTop(picture2_, below(picture1_));
+            if (three)
+                setPanelTop(picture3_, below(picture2_));
+        } else if (three) {
+            setPanelTop(picture3_, below(picture1_));
+        }
+    } else if (two) {
+        setPanelTop(picture2_, 0);
+        if (three)
+            setPanelTop(picture3_, below(picture2_));
+    } else if (three) {
+        setPanelTop(picture3_, 0);
+    }
+}
+
+void MDIForm1::setEditorPanel(ButtonEditorPanel *panel)
+{
+    editorPanel_ = panel;
+    if (panel)
+        panel->setButtons(this);
+}
+
+void MDIForm1::setHandPointer(const QCursor &pointer)
+{
+    for (int i = 1; i <= 6; ++i) {
+        if (QPushButton *b = button(u"Command%1"_s.arg(i)))
+            b->setCursor(pointer);
+    }
 }
 
 QMdiSubWindow *MDIForm1::addChildWindow(QWidget *window)
@@ -123,6 +529,81 @@ void MDIForm1::placeOnScreen()
     resize(twipsToPixels(9600) - frameExtra.width(), twipsToPixels(height) - frameExtra.height());
 }
 
+void MDIForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The window cannot stay maximised: it goes straight back to its size.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void MDIForm1::setPrintServices(const PrintServices &services)
+{
+    printServices_ = std::make_unique<PrintServices>(services);
+}
+
+QPrinter &MDIForm1::printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void MDIForm1::pri1_Click()
+{
+    // Peskar prints its problem page; Nolva the first guide page shown.
+    QWidget *page = nullptr;
+    const QStringList names = program_ == Program::Peskar ? QStringList{u"Form3"_s}
+                                                          : QStringList{u"Form1"_s, u"Form2"_s, u"Form3"_s};
+    for (const QString &name : names) {
+        QWidget *candidate = mdiArea_->findChild<QWidget *>(name);
+        if (candidate && candidate->isVisible()) {
+            page = candidate;
+            break;
+        }
+    }
+    if (!page || !dialogs_)
+        return;
+    const QImage image = windowImage(page, program_ == Program::Peskar);
+    printWindowImage(image, printer(), *dialogs_, printServices_ ? *printServices_ : PrintServices{},
+                     QString::fromUtf16(kPagePdfStem));
+}
+
+void MDIForm1::setPrinter_Click()
+{
+    QPrintDialog dialog(&printer(), this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // The choice is the printer's now; nothing more is read back.
+    dialog.exec();
+}
+
+void MDIForm1::showAbout()
+{
+    BusyPointer busy;
+    if (program_ == Program::Peskar)
+        QCoreApplication::processEvents();
+    if (!about_) {
+        about_ = new frmAbout(program_, this);
+        trackWindow(about_);
+    }
+    centreOnScreen(about_, 5730, 3555);
+    about_->show();
+    about_->raise();
+}
+
+void MDIForm1::releaseOutsideComponent()
+{
+    if (!component_)
+        return;
+    if (InputModeSwitch *s = component_->Switch())
+        s->setOn(false);
+    component_->releaseSwitch();
+    component_.reset();
+}
+
 void MDIForm1::Command6_Click()
 {
     if (quitPrelude_)
@@ -144,6 +625,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    releaseOutsideComponent();
     unloadOtherWindows();
     event->accept();
 }

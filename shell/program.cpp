@@ -7,4 +7,10 @@ QString programTitle(Program program)
     return program == Program::Peskar ? QStringLiteral("Peskar") : QStringLiteral("Nolva");
 }
 
+QString programVersion(Program program)
+{
+    // Set where the build sets the programs' versions.
+    return QString::fromLatin1(program == Program::Peskar ? TESMAL_PESKAR_VERSION : TESMAL_NOLVA_VERSION);
+}
+
 } // namespace tesmal

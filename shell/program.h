@@ -10,4 +10,7 @@ enum class Program { Peskar, Nolva };
 // The title message boxes carry when they are given none.
 QString programTitle(Program program);
 
+// Major, minor and revision, joined by dots.
+QString programVersion(Program program);
+
 } // namespace tesmal
