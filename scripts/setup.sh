@@ -10,7 +10,8 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick
+  cups printer-driver-cups-pdf poppler-utils xdotool
 )
 
 missing=()
