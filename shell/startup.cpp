@@ -79,7 +79,7 @@ QString ProgramRun::socketPath() const
 
 bool ProgramRun::takeOneCopyLock()
 {
-    if (environment_.runtimeFolder.isEmpty())
+    if (state_.UserDataRoot.isEmpty())
         return true;
     lock_ = std::make_unique<QLockFile>(lockFilePath());
     // Held for the whole run, so it must not age; a crashed copy's lock is

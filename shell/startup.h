@@ -28,8 +28,8 @@ struct StartupEnvironment
     Program program = Program::Peskar;
     QString programFolder;  // the folder of the executable
     // Where a running copy listens for a second start (the user's runtime
-    // folder). Empty: no one-copy check at all. The lock itself lives under
-    // UserDataRoot, beside the data it protects.
+    // folder); empty: a second start ends without raising it. The one-copy
+    // lock itself lives under UserDataRoot, beside the data it protects.
     QString runtimeFolder;
     Dialogs *dialogs = nullptr;
     Volumes *volumes = nullptr;
