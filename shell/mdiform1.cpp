@@ -120,6 +120,8 @@ QMenu *addMenu(QMenuBar *bar, const char16_t *title, bool leadingSeparator, cons
     QMenu *menu = bar->addMenu(QString::fromUtf16(title));
     if (name)
         menu->setObjectName(QString::fromLatin1(name));
+    // The separator lines are part of the menus' look, the leading ones too.
+    menu->setSeparatorsCollapsible(false);
     if (leadingSeparator)
         menu->addSeparator();
     return menu;
@@ -183,6 +185,9 @@ MDIForm1::MDIForm1(Program program, QWidget *parent) : QMainWindow(parent), prog
     resize(twipsToPixels(kDesignedWidth), twipsToPixels(kDesignedHeight));
 
     if (!peskar) {
+        // The guide's pages show the key panels when they need them.
+        picture2_->hide();
+        picture3_->hide();
         // Its failures are ignored: without it the fields simply stay as they are.
         component_ = createOutsideComponent(InputModeComponent::kClassId);
         if (InputModeSwitch *s = component_ ? component_->Switch() : nullptr)

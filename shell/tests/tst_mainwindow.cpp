@@ -345,10 +345,10 @@ void TestMainWindow::nolvaPanelTogglesRestack()
     QWidget *p1 = w.Picture1(), *p2 = w.Picture2(), *p3 = w.Picture3();
     QVERIFY(!w.Picture5());
     QVERIFY(!w.action(u"Oomoji"_s));
-    // The guide hides the key panels at load; the marks stay set.
-    p2->hide();
-    p3->hide();
+    // The key panels are hidden at load; the marks stay set.
     w.show();
+    for (const char *item : {"aruph3", "arupha", "graph4"})
+        QVERIFY(w.action(QString::fromLatin1(item))->isChecked());
     QCOMPARE(w.visiblePanels(), panels({p1}));
 
     // A panel shown out of order is put back in order by the next toggle.
