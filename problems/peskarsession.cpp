@@ -4,6 +4,7 @@
 #include "base/twips.h"
 #include "editor/buttonpanel.h"
 #include "explain/explanationviewer.h"
+#include "explain/kensa.h"
 #include "problems/form3.h"
 #include "problems/frmdatalsave.h"
 #include "problems/learnerwork.h"
@@ -132,6 +133,13 @@ void PeskarSession::attach(MDIForm1 &window)
     window.setDialogs(&run_.dialogs());
     panel_->setProgramFolder(run_.storageState().ProgramFolder);
     viewer_->setWindowLoaded([&window](QWidget *explanation) { window.trackWindow(explanation); });
+
+    ItemListServices items;
+    items.showExplanation = [this](const QString &name) { viewer_->ShowExplanation(name); };
+    items.windowLoaded = [&window](QWidget *list) { window.trackWindow(list); };
+    itemList_ = std::make_unique<ItemListWindows>(run_.storage(), run_.explanationNames(), run_.dialogs(),
+                                                  std::move(items));
+    QObject::connect(&window, &MDIForm1::itemListRequested, itemList_.get(), &ItemListWindows::OpenItemList);
 
     QObject::connect(&window, &MDIForm1::Command3_Click, &window, [this] {
         if (form_)

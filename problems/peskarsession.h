@@ -11,6 +11,7 @@ namespace tesmal {
 class ButtonEditorPanel;
 class ExplanationViewer;
 class Form3;
+class ItemListWindows;
 class MDIForm1;
 class ProgramRun;
 class frmDataLSave;
@@ -30,6 +31,8 @@ public:
     Form3 *form() const;
     ButtonEditorPanel &panel() const { return *panel_; }
     ExplanationViewer &viewer() const { return *viewer_; }
+    // The item list of the menu kensaku2; null until the main window loads.
+    ItemListWindows *itemList() const { return itemList_.get(); }
 
 private:
     void attach(MDIForm1 &window);
@@ -45,6 +48,7 @@ private:
     QPointer<Form3> form_;
     // The copy's progress window at quit, made when first needed.
     std::unique_ptr<frmDataLSave> saveWindow_;
+    std::unique_ptr<ItemListWindows> itemList_;
 };
 
 } // namespace tesmal

@@ -2,6 +2,7 @@
 #include "base/testing/filesizelimit.h"
 #include "editor/buttonpanel.h"
 #include "explain/explanationviewer.h"
+#include "explain/kensa.h"
 #include "problems/form3.h"
 #include "problems/peskarsession.h"
 #include "shell/fakevolumes.h"
@@ -221,10 +222,18 @@ void TestPeskarSession::startsOnTheProblemPage()
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form.questionArea(0), &release);
     QVERIFY(session.viewer().firstWindow() && session.viewer().firstWindow()->isVisible());
+    // The menu kensaku2 lists the course's explanations, entry 0 selected.
+    run.mainWindow()->findChild<QAction *>(u"kensaku2"_s)->trigger();
+    KenSa *itemList = session.itemList()->kenSa();
+    QVERIFY(itemList && itemList->isVisible());
+    QVERIFY(itemList->List1()->count() > 0);
+    QCOMPARE(itemList->List1()->currentRow(), 0);
+    QVERIFY(dialogs.shown().isEmpty());
     dialogs.script(DialogAnswer::Yes);
     run.mainWindow()->owari()->trigger();
     QVERIFY(!run.mainWindow()->isVisible());
     QVERIFY(!session.viewer().firstWindow() || !session.viewer().firstWindow()->isVisible());
+    QVERIFY(!itemList->isVisible());
 }
 
 void TestPeskarSession::everyEarlyEndIsClean_data()
