@@ -6,6 +6,7 @@
 #include "base/twips.h"
 #include "problems/frmmsg.h"
 #include "problems/starfigure.h"
+#include "shell/mdiform1.h"
 #include "shell/pointer.h"
 
 #include <QFontMetrics>
@@ -333,10 +334,10 @@ void Form3::showAllCorrectNotice()
     notice.exec();
 }
 
-void Form3::setProgressCaption(const QString &caption)
+void Form3::setProgressCaption(int attempt)
 {
     if (hooks_.setProgressCaption)
-        hooks_.setProgressCaption(caption);
+        hooks_.setProgressCaption(QString::fromUtf16(kProgressButtonCaption) + u' ' + QString::number(attempt));
 }
 
 void Form3::setProgressHighlighted(bool highlighted)

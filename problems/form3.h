@@ -112,7 +112,7 @@ public:
     void setPageWidthTwips(int width) override;
     // Without a hook the notice frmMsg is shown here, modally.
     void showAllCorrectNotice() override;
-    void setProgressCaption(const QString &caption) override;
+    void setProgressCaption(int attempt) override;
     void setProgressHighlighted(bool highlighted) override;
     void clearFieldCanvas(int field) override;
 

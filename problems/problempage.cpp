@@ -439,7 +439,7 @@ void ProblemPage::RestartHistory(int field)
     if (field < 0 || field >= kFieldCount)
         return;
     HistoryPosition[editor_.CurrentPage][field] = 1;
-    view_.setProgressCaption(QString::fromUtf16(kProgressCaption) + u" 0"_s);
+    view_.setProgressCaption(0);
 }
 
 void ProblemPage::ShowNextAttempt()
@@ -453,7 +453,7 @@ void ProblemPage::ShowNextAttempt()
         const qint32 s = HistoryPosition[page][f];
         std::optional<QList<StoredCell>> cells;
         if (AttemptCount[page][f] >= s) {
-            view_.setProgressCaption(QString::fromUtf16(kProgressCaption) + u' ' + QString::number(s));
+            view_.setProgressCaption(s);
             const QString path = findAnswerFile(answerFileName(page, f, s));
             if (!path.isEmpty())
                 cells = readAnswerFile(path);

@@ -21,8 +21,6 @@ inline constexpr char16_t kMissingFileText[] = u"ファイルがありません�
 inline constexpr char16_t kDataFailureLine1[] = u"データー読み込みに失敗しました。";
 inline constexpr char16_t kDataFailureLine2[] = u"正しく動作しません。終了して、再起動してください。";
 
-// The progress button's caption; a blank and the attempt shown follow it.
-inline constexpr char16_t kProgressCaption[] = u"経過";
 inline constexpr char16_t kResetQuestionLine1[] = u"今までの解答を全て削除して、";
 inline constexpr char16_t kResetQuestionLine2[] = u"最初の状態にしてもよろしいですか？";
 // Our own: the reset could not be stored, so nothing was reset.
@@ -56,9 +54,10 @@ public:
     virtual void setPageWidthTwips(int width) = 0;
     // Every mark visible after a commit: the all-correct notice, shown modally.
     virtual void showAllCorrectNotice() = 0;
-    // The progress button of the main window: its caption, and its colour
-    // while a step of the history runs.
-    virtual void setProgressCaption(const QString &caption) = 0;
+    // The progress button of the main window: the attempt its caption
+    // names (0 after a click on a field), and its colour while a step of
+    // the history runs.
+    virtual void setProgressCaption(int attempt) = 0;
     virtual void setProgressHighlighted(bool highlighted) = 0;
     virtual void clearFieldCanvas(int field) = 0;
 };

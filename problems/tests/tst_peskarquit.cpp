@@ -27,7 +27,7 @@ public:
     void setMarkVisible(int field, bool visible) override { marks[field] = visible; }
     void setPageWidthTwips(int) override {}
     void showAllCorrectNotice() override {}
-    void setProgressCaption(const QString &) override {}
+    void setProgressCaption(int) override {}
     void setProgressHighlighted(bool) override {}
     void clearFieldCanvas(int) override {}
 

@@ -131,15 +131,20 @@ struct Start
         while (!form().editor().writtenCells(field).empty())
             QTest::keyClick(canvas, Qt::Key_Backspace);
         for (QChar ch : text) {
-            if (ch == u'∠') {
-                // The angle has a key button only.
-                form().editor().PendingSymbol = QString(ch);
-                form().editor().InsertSymbol();
-            } else {
+            if (ch == u'∠')
+                button("Command57")->click(); // the angle has a key button only
+            else
                 QTest::keyClick(canvas, ch.toLatin1());
-            }
         }
         QTest::keyClick(canvas, Qt::Key_Return);
+    }
+    // The same with the key buttons alone, the write button last.
+    void press(int field, const QStringList &buttons)
+    {
+        QTest::mouseClick(form().field(field), Qt::LeftButton);
+        for (const QString &name : buttons)
+            run.mainWindow()->findChild<QPushButton *>(name)->click();
+        button("Command43")->click();
     }
     void quit(Computer &computer)
     {
@@ -183,7 +188,13 @@ void TestPeskarRun::learnersJourney()
         start.write(0, u"720"_s);
         QVERIFY(!start.mark(0));
         start.write(0, kRight[0]);
-        start.write(1, kRight[1]);
+        // ∠A+∠B+∠D+∠E+∠F from the angle, letter and plus keys.
+        QStringList keys;
+        for (const QString &letter : {u"0"_s, u"1"_s, u"3"_s, u"4"_s, u"5"_s})
+            keys << u"Command57"_s << u"Command70_"_s + letter << u"Command21"_s;
+        keys.removeLast();
+        start.press(1, keys);
+        QCOMPARE(start.answer(1), kRight[1]);
         QCOMPARE(start.answers.notices, 0);
         start.write(2, kRight[2]);
         QCOMPARE(start.answers.notices, 1);

@@ -23,7 +23,7 @@ public:
     void setMarkVisible(int field, bool visible) override { marks[field] = visible; }
     void setPageWidthTwips(int width) override { pageWidth = width; }
     void showAllCorrectNotice() override { ++notices; }
-    void setProgressCaption(const QString &caption) override { progressCaption = caption; }
+    void setProgressCaption(int attempt) override { progressCaption = u"経過 %1"_s.arg(attempt); }
     void setProgressHighlighted(bool on) override { progressHighlights << on; }
     void clearFieldCanvas(int field) override { clearedCanvases << field; }
 
