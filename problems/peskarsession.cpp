@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QWindow>
 
 namespace tesmal {
 
@@ -105,9 +106,15 @@ bool PeskarSession::closeRequest(MDIForm1 &window)
         return true;
     PeskarQuit quit({run_.storage(), run_.dialogs(), form_->page(),
                      [&window](bool on) { setButtonColour(window.Command6(), on ? kLightYellow : kGrey); },
-                     [this]() -> SaveProgress * {
-                         if (!saveWindow_)
+                     [this, &window]() -> SaveProgress * {
+                         if (!saveWindow_) {
                              saveWindow_ = std::make_unique<frmDataLSave>();
+                             // Kept off the task bar by standing over the main
+                             // window, which does not own it.
+                             saveWindow_->winId();
+                             if (QWindow *handle = saveWindow_->windowHandle())
+                                 handle->setTransientParent(window.windowHandle());
+                         }
                          return saveWindow_.get();
                      }});
     return quit.closeRequest();
