@@ -13,3 +13,6 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUI
 cmake --build "$root/build-asan" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)")
+
+echo "== every reader fuzzed for a short while (libFuzzer, ASan, UBSan)"
+bash "$root/scripts/fuzz.sh" "${TESMAL_FUZZ_SECONDS:-10}"
