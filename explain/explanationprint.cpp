@@ -22,29 +22,7 @@ namespace tesmal {
 
 namespace {
 
-constexpr char16_t kPrintFailed[] = u"印刷失敗です。Err no=";
-constexpr char16_t kNoPrinterOfferPdf[] = u"プリンターが見つかりません。\r\nPDFファイルとして保存しますか？";
-constexpr char16_t kPdfSaved[] = u"PDFファイルに保存しました。\r\n";
-
-enum PrintFailure { PrinterRefused = 1, PdfNotWritten = 2 };
-
-bool anyPrinterInstalled()
-{
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
-}
-
-QString defaultPdfFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        return documents;
-    return QDir::homePath();
-}
-
-void reportFailure(Dialogs &dialogs, PrintFailure failure)
-{
-    dialogs.message(QString::fromUtf16(kPrintFailed) + QString::number(int(failure)));
-}
+constexpr char16_t kPdfStem[] = u"説明資料_";
 
 } // namespace
 
@@ -71,12 +49,7 @@ std::unique_ptr<QTextDocument> selectedPassage(const QTextDocument &doc, const Q
 
 QString freePdfPath(const QString &folder)
 {
-    const QString stem = u"説明資料_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s);
-    const QDir dir(folder);
-    QString path = dir.filePath(stem + u".pdf"_s);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(stem + u"_%1.pdf"_s.arg(n));
-    return path;
+    return freePdfPath(folder, QString::fromUtf16(kPdfStem));
 }
 
 void printExplanation(const QTextDocument &doc, const QTextCursor &selection, Dialogs &dialogs,
@@ -85,22 +58,22 @@ void printExplanation(const QTextDocument &doc, const QTextCursor &selection, Di
     const std::unique_ptr<QTextDocument> passage = selectedPassage(doc, selection);
     const QTextDocument &what = passage ? *passage : doc;
 
-    const bool printer = services.printerInstalled ? services.printerInstalled() : anyPrinterInstalled();
+    const bool printer = printerInstalled(services);
     if (printer) {
         QPrinter device(QPrinter::HighResolution);
         if (!device.isValid()) {
-            reportFailure(dialogs, PrinterRefused);
+            reportPrintFailure(dialogs, PrintFailure::PrinterRefused);
             return;
         }
         what.print(&device);
         if (device.printerState() == QPrinter::Error)
-            reportFailure(dialogs, PrinterRefused);
+            reportPrintFailure(dialogs, PrintFailure::PrinterRefused);
         return;
     }
 
     if (!dialogs.askYesNo(QString::fromUtf16(kNoPrinterOfferPdf), DialogIcon::Question))
         return;
-    const QString folder = services.pdfFolder ? services.pdfFolder() : defaultPdfFolder();
+    const QString folder = pdfFolder(services);
     const QString path = freePdfPath(folder);
     {
         QPdfWriter writer(path);
@@ -110,7 +83,7 @@ void printExplanation(const QTextDocument &doc, const QTextCursor &selection, Di
     }
     const QFileInfo written(path);
     if (!written.isFile() || written.size() == 0) {
-        reportFailure(dialogs, PdfNotWritten);
+        reportPrintFailure(dialogs, PrintFailure::PdfNotWritten);
         return;
     }
     dialogs.message(QString::fromUtf16(kPdfSaved) + QDir::toNativeSeparators(path));

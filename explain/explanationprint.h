@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/printing.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,16 +13,6 @@ class QTextDocument;
 namespace tesmal {
 
 class Dialogs;
-
-// What printing needs of the machine; tests give their own.
-struct PrintServices
-{
-    // Whether any printer is installed. Default: asks the print system.
-    std::function<bool()> printerInstalled;
-    // Where a PDF goes when there is no printer. Default: the user's
-    // documents folder, else the home folder.
-    std::function<QString()> pdfFolder;
-};
 
 // What gets printed: the selected passage when there is one (with its
 // pictures), otherwise null, meaning the whole document.

@@ -22,6 +22,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -96,6 +99,29 @@ protected:
 private:
     int heightTwips_;
     QWidget *frame_ = nullptr;
+};
+
+// A button whose caption breaks onto a second line when it does not fit,
+// as the square write button's does.
+class WrappingButton final : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        QTextOption layout(Qt::AlignCenter);
+        layout.setWrapMode(QTextOption::WrapAnywhere);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(QRectF(rect().adjusted(2, 2, -2, -2)), caption, layout);
+    }
 };
 
 QAction *addItem(QMenu *menu, const char *name, const char16_t *caption)
@@ -219,7 +245,7 @@ QWidget *MDIForm1::addPanel(const char *panelName, const char *frameName, int he
 QPushButton *MDIForm1::addButton(QWidget *frame, const QString &name, const QString &caption, QRect twips,
                                  const QFont &font)
 {
-    auto *b = new QPushButton(caption, frame);
+    auto *b = name == u"Command43" ? new WrappingButton(caption, frame) : new QPushButton(caption, frame);
     b->setObjectName(name);
     b->setFont(font);
     // The answer field keeps the keyboard; the buttons only act on it.
