@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void aboutWindow_data();
     void aboutWindow();
     void pagePrintWithoutPrinterOffersPdf();
+    void printerSetupCancelledChangesNothing();
     void pageImageShowsAnswersWithoutBorders();
     void outsideComponentKeepsFieldsPlain();
 };
@@ -567,6 +570,25 @@ void TestMainWindow::pagePrintWithoutPrinterOffersPdf()
     dialogs.script(DialogAnswer::Yes);
     w.action(u"pri1"_s)->trigger();
     QCOMPARE(dialogs.lastText(), QString::fromUtf16(kPrintFailed) + u"2"_s);
+}
+
+void TestMainWindow::printerSetupCancelledChangesNothing()
+{
+    MDIForm1 w(Program::Nolva);
+    w.show();
+    w.printer().setPageOrientation(QPageLayout::Landscape);
+    bool shown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &w, [&] {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    w.action(u"setPrinter"_s)->trigger();
+    QVERIFY(shown);
+    QCOMPARE(w.printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 void TestMainWindow::pageImageShowsAnswersWithoutBorders()
