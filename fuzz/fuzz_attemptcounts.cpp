@@ -26,7 +26,7 @@ public:
     void setMarkVisible(int, bool) override {}
     void setPageWidthTwips(int) override {}
     void showAllCorrectNotice() override {}
-    void setProgressCaption(const QString &) override {}
+    void setProgressCaption(int) override {}
     void setProgressHighlighted(bool) override {}
     void clearFieldCanvas(int) override {}
 };
