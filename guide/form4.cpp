@@ -43,7 +43,6 @@ constexpr char16_t kLabel15[] = u"分母、分子，指数記入。";
 constexpr char16_t kLabel15Tip[] = u"この部分をクリックしてください。";
 constexpr char16_t kLabel16[] = u"も参考にしてください。";
 constexpr char16_t kLabel19[] = u"→";
-constexpr char16_t kFractionExplanation[] = u"分数指数入力.rtf";
 
 // The instructions' places below the fields; the table gives their text and
 // colour, the layout their rows.

@@ -28,7 +28,9 @@ QLabel *addPageLabel(QWidget *page, const char *name, const QString &text, QRect
         setBackgroundColour(label, style.background);
     const QRect px = twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
     if (style.fixedSize && px.width() > 0) {
-        label->setGeometry(px);
+        // A wrapped text our faces set taller than the layout's grows down.
+        const int needed = style.wrap ? label->heightForWidth(px.width()) : 0;
+        label->setGeometry(px.adjusted(0, 0, 0, std::max(0, needed - px.height())));
     } else if (style.wrap && px.width() > 0) {
         label->setFixedWidth(px.width());
         label->adjustSize();
@@ -36,6 +38,13 @@ QLabel *addPageLabel(QWidget *page, const char *name, const QString &text, QRect
     } else {
         label->adjustSize();
         label->move(px.topLeft());
+        // Our faces run wider than the layout's: a line that would leave the
+        // page wraps at its documented width instead.
+        if (px.width() > 0 && label->geometry().right() >= page->width()) {
+            label->setWordWrap(true);
+            label->setFixedWidth(px.width());
+            label->adjustSize();
+        }
     }
     return label;
 }

@@ -8,6 +8,9 @@
 
 namespace tesmal::guide {
 
+// Both the answer page and the practice page point here for fractions.
+inline constexpr char16_t kFractionExplanation[] = u"分数指数入力.rtf";
+
 // The page windows' font: "ＭＳ Ｐ明朝", bold unless said otherwise.
 QFont pageFont(qreal points, bool bold = true);
 

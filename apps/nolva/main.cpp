@@ -1,6 +1,6 @@
 #include "base/appsetup.h"
 #include "base/qtdialogs.h"
-#include "nolvasession.h"
+#include "guide/nolvasession.h"
 #include "shell/program.h"
 #include "shell/programicon.h"
 #include "shell/startup.h"
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QtDialogs dialogs(programTitle(Program::Nolva));
     SystemVolumes volumes;
     ProgramRun run(systemEnvironment(Program::Nolva, dialogs, volumes));
-    NolvaSession session(run);
+    guide::NolvaSession session(run);
     // Every other outcome is an end at once, its message (if any) already shown.
     if (run.Main() != StartupOutcome::Running)
         return 0;
