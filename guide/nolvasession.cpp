@@ -6,6 +6,7 @@
 #include "editor/buttonpanel.h"
 #include "explain/explanationviewer.h"
 #include "explain/frmrtf.h"
+#include "explain/kensa.h"
 #include "guide/form4.h"
 #include "guide/guidehost.h"
 #include "guide/guidepages.h"
@@ -13,50 +14,27 @@
 #include "shell/pointer.h"
 #include "shell/startup.h"
 
-#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 namespace tesmal::guide {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The guide buttons of the main window, as its frame may not have them yet.
-struct GuideCommand
-{
-    const char *button;
-    const char16_t *caption;
-    QRect twips;
-    const char *menuItem;
-    const char16_t *menuCaption;
-};
-constexpr char16_t kCommand1Caption[] = u"はじめに";
-constexpr char16_t kCommand2Caption[] = u"説明見方";
-constexpr char16_t kCommand3Caption[] = u"解答方法";
-constexpr char16_t kCommand4Caption[] = u"解答練習";
-constexpr char16_t kCommand5Caption[] = u"検索";
-constexpr char16_t kReadingItem[] = u"説明の見方";
-constexpr char16_t kSearchItem[] = u"説明項目検索";
-const GuideCommand kGuideCommands[] = {
-    {"Command1", kCommand1Caption, {60, 60, 1515, 420}, "mondai1", kCommand1Caption},
-    {"Command2", kCommand2Caption, {1620, 60, 1515, 420}, "monndai2", kReadingItem},
-    {"Command3", kCommand3Caption, {3180, 60, 1455, 420}, "mondai3", kCommand3Caption},
-    {"Command4", kCommand4Caption, {4680, 60, 1515, 420}, "monndai4", kCommand4Caption},
-    {"Command5", kCommand5Caption, {6240, 60, 1575, 420}, "subKensa2", kSearchItem},
-};
-
-} // namespace
-
 NolvaSession::NolvaSession(ProgramRun &run) : run_(run)
 {
     panel_ = std::make_unique<ButtonEditorPanel>(nullptr, run.storageState().ProgramFolder);
     viewer_ = std::make_unique<ExplanationViewer>(Program::Nolva, run.storageState(), run.explanationNames(),
                                                   run.dialogs());
+    ItemListServices services;
+    services.showExplanation = [this](const QString &name) { viewer_->ShowExplanation(name); };
+    services.windowLoaded = [this](QWidget *list) {
+        if (MDIForm1 *window = run_.mainWindow())
+            window->trackWindow(list);
+    };
+    itemList_ = std::make_unique<ItemListWindows>(run.storage(), run.explanationNames(), run.dialogs(), services);
+    openItemList_ = [this] { itemList_->OpenItemList(); };
     host_ = std::make_unique<GuideHost>(run.dialogs(), *panel_);
     editor_ = std::make_unique<NolvaAnswerEditor>(EditorVariant::Nolva, *host_);
     viewer_->setFocusAnswerField([this] { editor_->FocusAnswerField(); });
@@ -77,6 +55,7 @@ NolvaSession::NolvaSession(ProgramRun &run) : run_(run)
         host_->setPage(n, pending_[n].get());
     }
     host_->setPractice(static_cast<Form4 *>(pending_[4].get()));
+    panel_->setEditor(*editor_, *host_, pending_[4].get());
     panel_->setTick([this] { editor_->BlinkCaret(); });
 
     StartupHooks &h = run.hooks();
@@ -99,6 +78,7 @@ NolvaSession::~NolvaSession()
         else
             delete pages_[n].data();
     }
+    panel_->clearEditor();
 }
 
 GuidePage *NolvaSession::page(int n) const
@@ -219,12 +199,13 @@ void NolvaSession::Command4_Click()
 
 void NolvaSession::practiceOpening()
 {
-    if (MDIForm1 *window = run_.mainWindow())
-        window->Picture1()->show();
-    // The letter and digit panel directly below the main buttons, then the symbols.
-    for (const char *panel : {"Picture2", "Picture3"}) {
-        if (QWidget *w = panelWidget(panel))
-            w->show();
+    if (MDIForm1 *window = run_.mainWindow()) {
+        // The main buttons on top, the letters and digits directly below,
+        // the symbols under them.
+        window->setPanelTop(window->Picture1(), 0);
+        const int below = window->panelHeight(window->Picture1());
+        window->showPanelAt(window->Picture2(), below);
+        window->showPanelAt(window->Picture3(), below + window->panelHeight(window->Picture2()));
     }
     colourButtons(4, {1, 2, 3, 5});
     for (int n = 1; n <= 3; ++n)
@@ -241,59 +222,18 @@ void NolvaSession::Command5_Click()
         openItemList_();
 }
 
-void NolvaSession::ensureGuideCommands(MDIForm1 &window)
-{
-    // The main window's frame may already hold the guide buttons and their
-    // menu items; only what is missing is made here.
-    QMenu *index = nullptr;
-    for (QMenu *menu : window.findChildren<QMenu *>()) {
-        if (menu->actions().contains(window.owari()))
-            index = menu;
-    }
-    QMenu *search = nullptr;
-    for (const GuideCommand &command : kGuideCommands) {
-        auto *b = window.findChild<QPushButton *>(QString::fromLatin1(command.button));
-        if (!b) {
-            b = new QPushButton(QString::fromUtf16(command.caption), window.Frame1());
-            b->setObjectName(QString::fromLatin1(command.button));
-            b->setFont(pageFont(14.25));
-            placeTwips(b, command.twips.x(), command.twips.y(), command.twips.width(), command.twips.height());
-            setButtonColour(b, kGrey);
-            b->show();
-        }
-        auto *item = window.findChild<QAction *>(QString::fromLatin1(command.menuItem));
-        if (!item) {
-            const bool isSearch = qstrcmp(command.button, "Command5") == 0;
-            if (isSearch && !search) {
-                search = window.menuBar()->addMenu(QString::fromUtf16(kCommand5Caption));
-                search->setObjectName(u"subKensa1"_s);
-            }
-            QMenu *menu = isSearch ? search : index;
-            if (!menu)
-                continue;
-            item = new QAction(QString::fromUtf16(command.menuCaption), menu);
-            item->setObjectName(QString::fromLatin1(command.menuItem));
-            if (isSearch) {
-                menu->addAction(item);
-            } else {
-                menu->insertAction(window.owari(), item);
-                menu->insertSeparator(window.owari());
-            }
-            // The menu item presses its button.
-            QObject::connect(item, &QAction::triggered, b, &QPushButton::click);
-        }
-    }
-}
-
 void NolvaSession::attach(MDIForm1 &window)
 {
     panel_->setButtons(&window);
+    window.setEditorPanel(panel_.get());
+    window.setDialogs(&run_.dialogs());
+    // The quit button first puts the item list away.
+    window.setQuitButtonPrelude([this] { itemList_->hideWindows(); });
     panel_->setProgramFolder(run_.storageState().ProgramFolder);
     viewer_->setWindowLoaded([&window](QWidget *explanation) { window.trackWindow(explanation); });
     window.mdiArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     window.mdiArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    ensureGuideCommands(window);
     for (int n = 1; n <= 3; ++n) {
         if (QPushButton *b = button(n))
             QObject::connect(b, &QPushButton::clicked, b, [this, n] { ShowGuidePage(n); });
@@ -343,6 +283,7 @@ void NolvaSession::attach(MDIForm1 &window)
 void NolvaSession::releaseWindows()
 {
     panel_->setCaretTimerEnabled(false);
+    itemList_->hideWindows();
     viewer_->CloseLinkWindows();
     if (QWidget *first = viewer_->firstWindow())
         first->close();

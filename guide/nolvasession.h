@@ -14,6 +14,7 @@ class QWidget;
 namespace tesmal {
 class ButtonEditorPanel;
 class ExplanationViewer;
+class ItemListWindows;
 class MDIForm1;
 class ProgramRun;
 } // namespace tesmal
@@ -37,8 +38,7 @@ public:
     NolvaSession(const NolvaSession &) = delete;
     NolvaSession &operator=(const NolvaSession &) = delete;
 
-    // The item list, which the program joins in; without it "検索" only
-    // colours the buttons.
+    // Replaces the opening of the item list (tests count it).
     void setOpenItemList(std::function<void()> open) { openItemList_ = std::move(open); }
 
     void ShowGuidePage(int n);
@@ -48,13 +48,13 @@ public:
     NolvaAnswerEditor &editor() const { return *editor_; }
     ExplanationViewer &viewer() const { return *viewer_; }
     ButtonEditorPanel &panel() const { return *panel_; }
+    ItemListWindows &itemList() const { return *itemList_; }
     GuidePage *page(int n) const;
     Form1 *form1() const;
     Form4 *form4() const;
 
 private:
     void attach(MDIForm1 &window);
-    void ensureGuideCommands(MDIForm1 &window);
     // Form1's hot areas: the page shown, its button coloured, nothing else.
     void goToPage(int n);
     void practiceOpening();
@@ -68,6 +68,7 @@ private:
     ProgramRun &run_;
     std::unique_ptr<ButtonEditorPanel> panel_;
     std::unique_ptr<ExplanationViewer> viewer_;
+    std::unique_ptr<ItemListWindows> itemList_;
     std::unique_ptr<GuideHost> host_;
     std::unique_ptr<NolvaAnswerEditor> editor_;
     // Owned here until the main window takes them in.

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "base/formkit.h"
+#include "shell/mainbuttons.h"
 
 using namespace tesmal;
 using namespace tesmal::guide;
@@ -12,10 +13,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// What Nolva's key panels write besides the keyboard's half-width
-// characters: the letter and digit panel (no "o"; "p" and "q" write
-// nothing) and the symbol panel.
-const QString kPanelSymbols = u"abcdefgmnxyz0123456789.{}≦≧：∠±π()<>=+-×÷"_s;
+// Whether a key button of Nolva's panels writes `symbol`.
+bool panelWrites(const QString &symbol)
+{
+    for (const QList<KeyButton> &keys : {letterKeys(Program::Nolva), symbolKeys(Program::Nolva)}) {
+        for (const KeyButton &key : keys) {
+            if (key.action == KeyAction::Write && key.symbol == symbol)
+                return true;
+        }
+    }
+    return false;
+}
 
 QRgb textColour(const QLabel *label)
 {
@@ -38,7 +46,7 @@ class TestForm4 final : public QObject
             QTest::keyClicks(canvas, symbol);
             return;
         }
-        QVERIFY2(kPanelSymbols.contains(symbol), qPrintable(u"no key writes "_s + symbol));
+        QVERIFY2(panelWrites(symbol), qPrintable(u"no key writes "_s + symbol));
         rig.editor.PendingSymbol = symbol;
         rig.editor.InsertSymbol();
     }

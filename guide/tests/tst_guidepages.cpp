@@ -330,8 +330,14 @@ private Q_SLOTS:
         QCOMPARE(session.editor().CurrentPage, 4);
         QCOMPARE(session.form4()->label("Label4")->text(), u"第１問"_s);
         QVERIFY(session.form4()->field(0)->isVisible());
-        QTest::keyClicks(session.form4()->field(0), u"25"_s);
-        QTest::keyClick(session.form4()->field(0), Qt::Key_Return);
+        // The key panels show, and write into the learner's field.
+        QVERIFY(window->Picture2()->isVisible());
+        QVERIFY(window->Picture3()->isVisible());
+        QCOMPARE(window->visiblePanels(), (QList<QWidget *>{window->Picture1(), window->Picture2(), window->Picture3()}));
+        button(27)->click(); // "2"
+        button(30)->click(); // "5"
+        button(43)->click(); // "書き込み"
+        QCOMPARE(session.editor().writtenCells(0).size(), std::size_t(2));
         QVERIFY(session.form4()->label("Label17")->isVisible());
         QVERIFY(QFile::exists(documents + u"/QelSoft2/kaitou/YK00_4_0.dat"_s));
 
