@@ -268,12 +268,9 @@ void NolvaSession::attach(MDIForm1 &window)
         letPendingEventsRun();
     }
 
-    if (const auto hand = loadHandPointer(state)) {
-        for (int n = 1; n <= 6; ++n) {
-            if (QPushButton *b = button(n))
-                b->setCursor(*hand);
-        }
-    }
+    // Without the pointer file the buttons keep the ordinary pointer.
+    if (const auto hand = loadHandPointer(state))
+        window.setHandPointer(*hand);
     editor_->BlinkEnabled = true;
     editor_->CaretErased = true;
     colourButtons(1, {2, 3, 4});
