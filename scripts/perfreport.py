@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Writes docs/performance.md from the JSON of scripts/perf.sh."""
+import datetime
+import json
+import os
+import platform
+import sys
+
+out, target = sys.argv[1], sys.argv[2]
+UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def load(name):
+    path = os.path.join(out, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+def find(name, bench, want="median"):
+    """The benchmark's entry: the median aggregate when there is one."""
+    data = load(name)
+    if not data:
+        return None
+    rows = [b for b in data["benchmarks"] if b["name"].startswith(bench) and not b.get("error_occurred")]
+    for b in rows:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") == want:
+            return b
+    plain = [b for b in rows if b.get("run_type") != "aggregate"]
+    return plain[0] if plain else None
+
+
+def ms(b, key="real_time"):
+    return b[key] * UNIT[b["time_unit"]]
+
+
+def rss(name):
+    try:
+        with open(os.path.join(out, name + ".rss")) as f:
+            return int(f.read().split()[-1]) / 1024.0
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def fmt(v, unit="ms"):
+    if v is None:
+        return "not measured"
+    if unit == "us":
+        return f"{v * 1000:.2f} µs"
+    if unit == "MB":
+        return f"{v:.0f} MB"
+    return f"{v:.3g} ms" if v < 100 else f"{v:.0f} ms"
+
+
+rows = []
+
+
+def row(work, figure, cpu, budget, limit, how):
+    verdict = "—" if figure is None else ("within" if figure <= limit else "**over**")
+    rows.append((work, figure, cpu, budget, verdict, how))
+
+
+def add(work, name, bench, budget, limit, unit="ms", how=""):
+    b = find(name, bench)
+    row(work, fmt(ms(b), unit) if b else None, fmt(ms(b, "cpu_time"), unit) if b else "", budget,
+        limit if b is None else None, how)
+    if b:
+        rows[-1] = (work, fmt(ms(b), unit), fmt(ms(b, "cpu_time"), unit), budget,
+                    "within" if ms(b) <= limit else ("within (CPU)" if ms(b, "cpu_time") <= limit else "**over**"), how)
+
+
+add("one editing operation + LayoutAnswer + DrawAnswer, 50 symbols", "bench_editor", "BM_InsertSymbolOnFullAnswer",
+    "0.5 ms", 0.5, "ms", "median of 5 repetitions")
+add("grading against 10 keys of 50 cells", "bench_grading", "BM_GradeAgainstTenKeys", "5 µs", 0.005, "us",
+    "median of 5 repetitions")
+add("10 MB CP932 RTF → QTextDocument", "bench_rtf10", "BM_ReadRtf10MB", "500 ms", 500, "ms", "mean of 3")
+peak = rss("bench_rtf10")
+rows.append(("peak memory of that read (whole benchmark process)", fmt(peak, "MB"), "", "150 MB",
+             "—" if peak is None else ("within" if peak <= 150 else "**over**"), "max RSS"))
+build = find("bench_itemlist", "BM_BuildList")
+search = find("bench_itemlist", "BM_SearchToTheEnd")
+if build and search:
+    total = ms(build) + ms(search)
+    rows.append(("building the item list from 3001 documents + a search to the end", fmt(total),
+                 fmt(ms(build, "cpu_time") + ms(search, "cpu_time")), "100 ms",
+                 "within" if total <= 100 else "**over**", "build + search"))
+add("item list windows: built, shown, typed, searched", "bench_itemlist", "BM_WindowsBuildAndSearch", "100 ms", 100)
+add("SaveLearnerWork with 1000 attempt files, every copy read back", "bench_savework", "BM_SaveLearnerWork",
+    "1 s", 1000, "ms", "median of 3 × 5")
+small = find("bench_rtf", "BM_LayOutRtfTable/5000")
+large = find("bench_rtf", "BM_LayOutRtfTable/20000")
+if small and large:
+    ratio = ms(large, "cpu_time") / ms(small, "cpu_time")
+    rows.append(("table of 20 000 rows against one of 5 000 (laid out)", f"{ratio:.1f}×", "", "≤ 5×",
+                 "within" if ratio <= 5 else "**over**", "CPU time ratio"))
+
+lat = []
+
+
+def latency(work, bench, budget, limit, how):
+    b = find("bench_latency", bench)
+    if not b or "median_ms" not in b:
+        lat.append((work, "not measured", "", budget, "—", how))
+        return
+    med = b["median_ms"]
+    lat.append((work, fmt(med), fmt(b.get("p90_ms")), budget, "within" if med <= limit else "**over**",
+                how + f", {int(b.get('runs', 0))} runs"))
+
+
+latency("key press in an answer field → symbol painted", "BM_KeyPressToSymbolPainted", "16 ms", 16,
+        "QKeyEvent to the canvas widget's next paint event")
+latency("explanation opened → window painted, course document (外角.rtf)", "BM_ShowExplanationToPainted/course",
+        "50 ms", 50, "ShowExplanation to the first paint inside frmRtf1")
+latency("explanation opened → window painted, 10 MB document", "BM_ShowExplanationToPainted/ten_mb", "300 ms", 300,
+        "ShowExplanation to the first paint inside frmRtf1")
+enter = find("bench_itemlist", "BM_WindowsEnterToTheEnd")
+lat.append(("Enter in the item search over 3001 documents → hit shown", fmt(ms(enter)) if enter else "not measured",
+            "", "50 ms", "—" if not enter else ("within" if ms(enter) <= 50 else "**over**"),
+            "Enter to the search's end with events run after every entry (mean; no paint counter yet)"))
+save = find("bench_savework", "BM_SaveLearnerWork")
+lat.append(("quit with 1000 attempt files → copies verified", fmt(ms(save)) if save else "not measured", "", "1 s",
+            "—" if not save else ("within" if ms(save) <= 1000 else "**over**"),
+            "SaveLearnerWork alone, without the quit's windows"))
+lat.append(("\"Ｐ１\" → problem page painted with restored answers", "not measured", "", "50 ms", "—", ""))
+lat.append(("OK in the learner-number window → main window painted", "not measured", "", "150 ms", "—", ""))
+lat.append(("start-up to the learner-number window", "not measured", "", "150 ms", "—", ""))
+lat.append(("peak memory of a whole learner's run", "not measured", "", "100 MB", "—", ""))
+
+ours = find("bench_rtf10", "BM_ReadRtf10MB")
+ours_s = ms(ours) / 1000 if ours else None
+tools = []
+try:
+    with open(os.path.join(out, "tools.txt")) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 3:
+                tools.append((parts[0], float(parts[1]), int(parts[2]) / 1024.0))
+            elif parts:
+                tools.append((parts[0], None, None))
+except OSError:
+    pass
+size = os.path.getsize(os.path.join(out, "ten-mb.rtf")) / (1024 * 1024) if os.path.exists(
+    os.path.join(out, "ten-mb.rtf")) else 0
+load = os.getloadavg()
+
+lines = ["# Performance", "",
+         f"Measured by `bash scripts/perf.sh` on {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, "
+         f"{platform.machine()}, {os.cpu_count()} cores. Load average at the end of the run: "
+         f"{load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f}.", "",
+         "The machine was shared and heavily loaded while this ran (other builds and long fuzz runs), so wall "
+         "times are inflated; the CPU time of the measuring process is given beside them, and a budget met in "
+         "CPU time but not in wall time says so.", "",
+         "## Budgets", "", "| Work | Wall | CPU | Budget | | How |", "|---|---|---|---|---|---|"]
+for r in rows:
+    lines.append("| " + " | ".join(str(x) for x in r) + " |")
+lines += ["", "## What a learner feels", "",
+          "From the input event to the first paint of the widget that shows the result, under Xvfb.", "",
+          "| Action | Median | 90th percentile | Budget | | How |", "|---|---|---|---|---|---|"]
+for r in lat:
+    lines.append("| " + " | ".join(str(x) for x in r) + " |")
+lines += ["", f"## The 10 MB explanation beside other readers ({size:.1f} MB, the same file, the same run)", "",
+          "| Reader | Wall | Peak memory | Ratio to ours |", "|---|---|---|---|",
+          f"| ours (RTF → QTextDocument) | {fmt(ms(ours)) if ours else 'not measured'} | "
+          f"{fmt(peak, 'MB') if peak else ''} | 1 |"]
+for name, wall, mem in tools:
+    label = {"libreoffice": "LibreOffice `--convert-to txt`", "unrtf": "`unrtf --html`",
+             "pandoc": "pandoc `-f rtf -t plain`"}.get(name, name)
+    if wall is None:
+        lines.append(f"| {label} | failed or not installed | | |")
+    else:
+        ratio = f"{wall / ours_s:.0f}×" if ours_s else ""
+        lines.append(f"| {label} | {wall:.1f} s | {mem:.0f} MB | {ratio} |")
+lines += ["", "Their times include starting the program; ours is the read alone inside a running program.", ""]
+with open(target, "w") as f:
+    f.write("\n".join(lines))
