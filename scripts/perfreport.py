@@ -63,11 +63,11 @@ def row(work, figure, cpu, budget, limit, how):
 
 def add(work, name, bench, budget, limit, unit="ms", how=""):
     b = find(name, bench)
-    row(work, fmt(ms(b), unit) if b else None, fmt(ms(b, "cpu_time"), unit) if b else "", budget,
-        limit if b is None else None, how)
-    if b:
-        rows[-1] = (work, fmt(ms(b), unit), fmt(ms(b, "cpu_time"), unit), budget,
-                    "within" if ms(b) <= limit else ("within (CPU)" if ms(b, "cpu_time") <= limit else "**over**"), how)
+    if not b:
+        rows.append((work, "not measured", "", budget, "—", how))
+        return
+    verdict = "within" if ms(b) <= limit else ("within (CPU)" if ms(b, "cpu_time") <= limit else "**over**")
+    rows.append((work, fmt(ms(b), unit), fmt(ms(b, "cpu_time"), unit), budget, verdict, how))
 
 
 add("one editing operation + LayoutAnswer + DrawAnswer, 50 symbols", "bench_editor", "BM_InsertSymbolOnFullAnswer",
@@ -148,7 +148,8 @@ lines = ["# Performance", "",
          f"Measured by `bash scripts/perf.sh` on {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, "
          f"{platform.machine()}, {os.cpu_count()} cores. Load average at the end of the run: "
          f"{load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f}.", "",
-         "The machine was shared and heavily loaded while this ran (other builds and long fuzz runs), so wall "
+         "The machine was shared with other helpers' builds, tests and a long fuzz run while this ran (the load "
+         "average above is only its last minutes), so wall "
          "times are inflated; the CPU time of the measuring process is given beside them, and a budget met in "
          "CPU time but not in wall time says so.", "",
          "## Budgets", "", "| Work | Wall | CPU | Budget | | How |", "|---|---|---|---|---|---|"]
