@@ -284,6 +284,12 @@ void TestItemList::building_data()
     QTest::newRow("no record, no .rtf in the name")
         << QStringList{u"p:a.rtf"_s, u"p:b.rtf"_s, u"p:c.rtf"_s}
         << QStringList{u"b.rtf=メモ.txt"_s, u"c.rtf=外角.rtf"_s} << QStringList{u"外角"_s};
+    QTest::newRow("first record of a file wins")
+        << QStringList{u"p:a.rtf"_s} << QStringList{u"a.rtf=内角.rtf"_s, u"a.rtf=外角.rtf"_s}
+        << QStringList{u"内角"_s};
+    QTest::newRow("a record without a file ends the table")
+        << QStringList{u"p:a.rtf"_s, u"p:b.rtf"_s}
+        << QStringList{u"a.rtf=内角.rtf"_s, u"=空.rtf"_s, u"b.rtf=外角.rtf"_s} << QStringList{u"内角"_s};
     QTest::newRow("in both folders listed once")
         << QStringList{u"p:a.rtf"_s, u"c:a.rtf"_s, u"c:b.rtf"_s}
         << QStringList{u"a.rtf=内角.rtf"_s, u"b.rtf=外角.rtf"_s} << QStringList{u"外角"_s, u"内角"_s};
