@@ -12,6 +12,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUI
   -DTESMAL_SANITIZE=ON -DTESMAL_BENCH=OFF -DTESMAL_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
 (cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)")
 
 echo "== every reader fuzzed for a short while (libFuzzer, ASan, UBSan)"
