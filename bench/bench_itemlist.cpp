@@ -3,6 +3,7 @@
 
 #include "base/dialogs.h"
 #include "explain/itemlist.h"
+#include "explain/testing/quietitemlisthost.h"
 #include "explain/kensa.h"
 #include "shell/storage.h"
 #include "shell/volumes.h"
@@ -38,18 +39,6 @@ public:
     QList<Volume> list() override { return {}; }
 };
 
-struct NoWindows final : ItemListHost
-{
-    void letPendingEventsRun() override {}
-    void focusText1() override {}
-    void focusCommand2() override {}
-    void focusList1() override {}
-    void showKensa2() override {}
-    void hideKensa2() override {}
-    void hideKenSa() override {}
-    void ShowExplanation(const QString &) override {}
-    void printLines(const QStringList &) override {}
-};
 
 // A course of 3001 documents with names as a textbook index holds them:
 // kanji terms, kana, numbers, in no particular order on disk.
@@ -102,7 +91,7 @@ const QString kNowhere = u"存在しない語"_s;
 
 void BM_BuildList(benchmark::State &state)
 {
-    NoWindows host;
+    QuietItemListHost host;
     for (auto _ : state) {
         ItemList list(host);
         list.Build(course().storage, *course().names);
@@ -113,7 +102,7 @@ BENCHMARK(BM_BuildList)->Unit(benchmark::kMillisecond);
 
 void BM_SearchToTheEnd(benchmark::State &state)
 {
-    NoWindows host;
+    QuietItemListHost host;
     ItemList list(host);
     list.Build(course().storage, *course().names);
     list.Text1_Change(kNowhere);

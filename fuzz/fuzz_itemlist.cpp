@@ -9,6 +9,7 @@
 
 #include "base/scripteddialogs.h"
 #include "explain/itemlist.h"
+#include "explain/testing/quietitemlisthost.h"
 #include "shell/fakevolumes.h"
 #include "shell/storage.h"
 
@@ -19,18 +20,6 @@ namespace {
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
-struct QuietHost final : ItemListHost
-{
-    void letPendingEventsRun() override {}
-    void focusText1() override {}
-    void focusCommand2() override {}
-    void focusList1() override {}
-    void showKensa2() override {}
-    void hideKensa2() override {}
-    void hideKenSa() override {}
-    void ShowExplanation(const QString &) override {}
-    void printLines(const QStringList &) override {}
-};
 
 struct Reader
 {
@@ -88,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!reader->storage.LoadExplanationNameTable(table))
         std::abort();
 
-    QuietHost host;
+    QuietItemListHost host;
     ItemList list(host);
     if (list.Build(reader->storage, table) != ItemListBuild::Built)
         std::abort();
