@@ -1,4 +1,5 @@
 #include "base/appsetup.h"
+#include "base/latencytrace.h"
 
 #include <QApplication>
 #include <QFont>
@@ -29,6 +30,7 @@ void installJapaneseTranslation(QApplication &app)
 
 void prepareApplication(QApplication &app)
 {
+    installLatencyTrace(app);
     registerJapaneseFaces();
     installJapaneseTranslation(app);
 }

@@ -7,6 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/build/perf"
 mkdir -p "$out"
+cat /proc/loadavg >"$out/load-start"
 
 cmake -S "$root" -B "$root/build" -G Ninja -DTESMAL_BENCH=ON >/dev/null
 cmake --build "$root/build" -j "$(nproc)"
@@ -16,6 +17,8 @@ command -v soffice >/dev/null || need+=(libreoffice-writer-nogui)
 command -v unrtf >/dev/null || need+=(unrtf)
 command -v pandoc >/dev/null || need+=(pandoc)
 command -v xvfb-run >/dev/null || need+=(xvfb xauth)
+command -v xdotool >/dev/null || need+=(xdotool)
+command -v openbox >/dev/null || need+=(openbox)
 if ((${#need[@]})); then
   if [[ $(id -u) -eq 0 ]]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
@@ -40,6 +43,8 @@ run bench_itemlist "$bench/bench_itemlist"
 run bench_savework "$bench/bench_savework"
 unset QT_QPA_PLATFORM
 run bench_latency xvfb-run -a -s "-screen 0 1280x1024x24" "$bench/bench_latency"
+echo "== the real programs"
+xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$root/scripts/e2e-latency.py" "$root/build/stage" "$out/e2e.json" 15
 
 # The other readers, on the very document our reader is timed on.
 doc="$out/ten-mb.rtf"

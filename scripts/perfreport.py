@@ -114,18 +114,60 @@ latency("explanation opened → window painted, course document (外角.rtf)", "
         "50 ms", 50, "ShowExplanation to the first paint inside frmRtf1")
 latency("explanation opened → window painted, 10 MB document", "BM_ShowExplanationToPainted/ten_mb", "300 ms", 300,
         "ShowExplanation to the first paint inside frmRtf1")
-enter = find("bench_itemlist", "BM_WindowsEnterToTheEnd")
-lat.append(("Enter in the item search over 3001 documents → hit shown", fmt(ms(enter)) if enter else "not measured",
-            "", "50 ms", "—" if not enter else ("within" if ms(enter) <= 50 else "**over**"),
-            "Enter to the search's end with events run after every entry (mean; no paint counter yet)"))
-save = find("bench_savework", "BM_SaveLearnerWork")
-lat.append(("quit with 1000 attempt files → copies verified", fmt(ms(save)) if save else "not measured", "", "1 s",
-            "—" if not save else ("within" if ms(save) <= 1000 else "**over**"),
-            "SaveLearnerWork alone, without the quit's windows"))
-lat.append(("\"Ｐ１\" → problem page painted with restored answers", "not measured", "", "50 ms", "—", ""))
-lat.append(("OK in the learner-number window → main window painted", "not measured", "", "150 ms", "—", ""))
-lat.append(("start-up to the learner-number window", "not measured", "", "150 ms", "—", ""))
-lat.append(("peak memory of a whole learner's run", "not measured", "", "100 MB", "—", ""))
+enter = find("bench_itemlist", "BM_EnterToHitPainted")
+if enter and "median_ms" in enter:
+    lat.append(("Enter in the item search over 3001 documents → hit shown", fmt(enter["median_ms"]),
+                fmt(enter.get("p90_ms")), "50 ms", "within" if enter["median_ms"] <= 50 else "**over**",
+                f"Enter in Text1 to the first paint of List1 with the hit selected, {int(enter.get('runs', 0))} runs"))
+else:
+    lat.append(("Enter in the item search over 3001 documents → hit shown", "not measured", "", "50 ms", "—", ""))
+latency("\"Ｐ１\" → problem page painted with restored answers", "BM_PageButtonToPagePainted", "50 ms", 50,
+        "click on the page button to the paint of all three answer fields after their answers are back")
+
+# The real programs, driven from outside by scripts/e2e-latency.py.
+e2e = load("e2e") or {}
+real = []
+
+
+def median(values):
+    return sorted(values)[len(values) // 2] if values else None
+
+
+def p90(values):
+    return sorted(values)[len(values) * 9 // 10] if values else None
+
+
+def e2e_row(action, program, key, budget, limit, how):
+    values = e2e.get(program, {}).get(key, [])
+    med = median(values)
+    if med is None:
+        real.append((action, program.capitalize(), "not measured", "", budget, "—", how))
+        return
+    verdict = "—" if limit is None else ("within" if med <= limit else "**over**")
+    real.append((action, program.capitalize(), fmt(med), fmt(p90(values)), budget, verdict,
+                 how + f", {len(values)} runs"))
+
+
+for program in ("peskar", "nolva"):
+    e2e_row("start of the process → learner-number window painted", program, "startup_ms", "150 ms", 150,
+            "exec to the window's first paint")
+e2e_row("OK in the learner-number window → main window painted", "nolva", "ok_to_main_ms", "150 ms", 150,
+        "Return in the window to the main window's first paint")
+e2e_row("OK in the learner-number window → splash painted", "peskar", "ok_to_splash_ms", "150 ms", 150,
+        "Return in the window to the splash's first paint")
+e2e_row("OK in the learner-number window → main window painted", "peskar", "ok_to_main_ms",
+        "1 s splash + 150 ms", 1150, "the splash stays one second by design (a coarse timer: up to 5 % early)")
+e2e_row("click on question (1) → its explanation painted", "peskar", "question_to_explanation_ms", "50 ms", 50,
+        "mouse release on the page to the first paint of frmRtf1")
+e2e_row("quit with 1000 attempt files → program ended, copies verified", "peskar", "quit_ms", "1 s", 1000,
+        "Return on はい to the end of the process; the driver then compares every copy")
+e2e_row("quit → program ended", "nolva", "quit_ms", "1 s", 1000, "Return on はい to the end of the process")
+for program in ("peskar", "nolva"):
+    values = [kb / 1024.0 for kb in e2e.get(program, {}).get("peak_kb", [])]
+    top = max(values) if values else None
+    real.append(("peak memory of a whole learner's run", program.capitalize(), fmt(top, "MB"), "", "100 MB",
+                 "—" if top is None else ("within" if top <= 100 else "**over**"),
+                 "largest max RSS of the runs above" if values else ""))
 
 ours = find("bench_rtf10", "BM_ReadRtf10MB")
 ours_s = ms(ours) / 1000 if ours else None
@@ -142,23 +184,36 @@ except OSError:
     pass
 size = os.path.getsize(os.path.join(out, "ten-mb.rtf")) / (1024 * 1024) if os.path.exists(
     os.path.join(out, "ten-mb.rtf")) else 0
-load = os.getloadavg()
+loadavg = os.getloadavg()
+try:
+    with open(os.path.join(out, "load-start")) as f:
+        at_start = " / ".join(f.read().split()[:3])
+except OSError:
+    at_start = "not recorded"
 
 lines = ["# Performance", "",
          f"Measured by `bash scripts/perf.sh` on {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, "
-         f"{platform.machine()}, {os.cpu_count()} cores. Load average at the end of the run: "
-         f"{load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f}.", "",
-         "The machine was shared with other helpers' builds, tests and a long fuzz run while this ran (the load "
-         "average above is only its last minutes), so wall "
-         "times are inflated; the CPU time of the measuring process is given beside them, and a budget met in "
-         "CPU time but not in wall time says so.", "",
+         f"{platform.machine()}, {os.cpu_count()} cores. Load average at the start of the run: {at_start}; at its end: "
+         f"{loadavg[0]:.1f} / {loadavg[1]:.1f} / {loadavg[2]:.1f}.", "",
+         "Wall times grow with whatever else the machine is doing; the CPU time of the measuring process is "
+         "given beside them, and a budget met in CPU time but not in wall time says so.", "",
          "## Budgets", "", "| Work | Wall | CPU | Budget | | How |", "|---|---|---|---|---|---|"]
 for r in rows:
     lines.append("| " + " | ".join(str(x) for x in r) + " |")
 lines += ["", "## What a learner feels", "",
-          "From the input event to the first paint of the widget that shows the result, under Xvfb.", "",
+          "From the input event to the first paint of the widget that shows the result, on the real windows inside "
+          "one benchmark process under Xvfb.", "",
           "| Action | Median | 90th percentile | Budget | | How |", "|---|---|---|---|---|---|"]
 for r in lat:
+    lines.append("| " + " | ".join(str(x) for x in r) + " |")
+lines += ["", "## The real programs, from outside", "",
+          "`scripts/e2e-latency.py` starts each program with a fresh HOME under Xvfb and openbox and drives it with "
+          "xdotool: the learner number 21, OK; in Peskar the answer 540 written and graded, question (1)'s "
+          "explanation opened and 1000 attempt files in the working folder; then the quit. The programs write "
+          "their input events and first paints to a trace (`TESMAL_LATENCY_TRACE`) on the monotonic clock that "
+          "the driver reads too.", "",
+          "| Action | Program | Median | 90th percentile | Budget | | How |", "|---|---|---|---|---|---|---|"]
+for r in real:
     lines.append("| " + " | ".join(str(x) for x in r) + " |")
 lines += ["", f"## The 10 MB explanation beside other readers ({size:.1f} MB, the same file, the same run)", "",
           "| Reader | Wall | Peak memory | Ratio to ours |", "|---|---|---|---|",

@@ -1,15 +1,19 @@
 #include "base/appsetup.h"
 #include "base/cp932.h"
 #include "base/dataline.h"
+#include "base/latencytrace.h"
 #include "base/scripteddialogs.h"
 #include "base/testing/filesizelimit.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -38,6 +42,7 @@ private Q_SLOTS:
     void temporaryNames();
     void scriptedDialogsRecordAndAnswer();
     void japaneseFacesMapToInstalledOnes();
+    void latencyTraceWritesEachInputOnceAndTheNextPaint();
 };
 
 void TestBase::splitLine_data()
@@ -281,6 +286,54 @@ void TestBase::japaneseFacesMapToInstalledOnes()
     const QStringList families = QFontDatabase::families();
     for (const QString &face : {u"IPAMincho"_s, u"IPAPMincho"_s, u"IPAGothic"_s, u"IPAPGothic"_s})
         QVERIFY2(families.contains(face), qPrintable(face));
+}
+
+// The trace is what the outside latency figures are read from: each input
+// once, though a child passes it on to its window, and only the first paint
+// of a window after it.
+void TestBase::latencyTraceWritesEachInputOnceAndTheNextPaint()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"trace"_s);
+    qputenv("TESMAL_LATENCY_TRACE", QFile::encodeName(path));
+    std::unique_ptr<QObject> trace(installLatencyTrace(*QCoreApplication::instance()));
+    qunsetenv("TESMAL_LATENCY_TRACE");
+    QVERIFY(trace);
+
+    QWidget window;
+    window.setObjectName(u"Outer"_s);
+    auto *field = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto lines = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    QTRY_COMPARE(lines().size(), 1);
+    field->setFocus();
+    window.update();
+    QTest::qWait(50); // paints after the first one, with no input between, are not written
+    QCOMPARE(lines().size(), 1);
+    // A line edit passes Return on to its window.
+    QTest::keyClick(field, Qt::Key_Return);
+    window.update();
+    QTRY_COMPARE(lines().size(), 4);
+    QTest::qWait(50);
+
+    const QStringList got = lines();
+    QCOMPARE(got.size(), 4);
+    const QStringList expected = {u"paint Outer"_s, u"input KeyPress Outer"_s, u"input KeyRelease Outer"_s,
+                                  u"paint Outer"_s};
+    qint64 before = 0;
+    for (int i = 0; i < got.size(); ++i) {
+        QStringList words = got[i].split(u' ');
+        QCOMPARE(words.size(), expected[i].count(u' ') + 2);
+        const qint64 at = words.takeAt(1).toLongLong();
+        QVERIFY(at >= before);
+        before = at;
+        QCOMPARE(words.join(u' '), expected[i]);
+    }
 }
 
 QTEST_MAIN(TestBase)
