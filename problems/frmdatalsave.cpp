@@ -29,7 +29,12 @@ SaveProgressBar::SaveProgressBar(QWidget *parent) : QWidget(parent)
 
 void SaveProgressBar::fillTo(int percent)
 {
-    filled_ = std::clamp(percent, 0, kScaleWidth);
+    const int filled = std::clamp(percent, 0, kScaleWidth);
+    // A thousand files move the bar a hundred times: the same fill is not
+    // painted again.
+    if (filled == filled_)
+        return;
+    filled_ = filled;
     update();
 }
 
