@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark (the latencies under Xvfb, so that real paints are
-# timed), times LibreOffice, unrtf and pandoc on the same generated 10 MB
+# timed), drives the real programs from outside (scripts/e2e-latency.py),
+# times LibreOffice, unrtf and pandoc on the same generated 10 MB
 # explanation, and writes docs/performance.md with each figure beside its
 # budget. The three programs are installed here for the comparison only.
 set -euo pipefail
