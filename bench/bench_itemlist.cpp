@@ -1,7 +1,9 @@
-// Building the item list from 3001 documents and searching it to the end,
-// in the core alone and through the real windows.
+// Building the item list from 3001 documents and searching it, in the core
+// alone and through the real windows. Run under Xvfb, the search that ends
+// on a hit is timed to the paint that shows it.
 
 #include "base/dialogs.h"
+#include "bench/paintwatch.h"
 #include "explain/itemlist.h"
 #include "explain/testing/quietitemlisthost.h"
 #include "explain/kensa.h"
@@ -14,10 +16,13 @@
 #include <QInputMethodEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
@@ -150,11 +155,69 @@ void BM_WindowsEnterToTheEnd(benchmark::State &state)
 }
 BENCHMARK(BM_WindowsEnterToTheEnd)->Unit(benchmark::kMillisecond);
 
+// Enter in Text1 on a list already shown, with a text that only the entry
+// before the last one holds: the search walks from entry 0 to it, timed to
+// the first paint of List1 with the hit selected.
+void BM_WindowsEnterToHitPainted(benchmark::State &state)
+{
+    ItemListWindows windows(course().storage, *course().names, course().dialogs, {});
+    windows.OpenItemList();
+    windows.kenSa()->Command1_1()->click();
+    Kensa2 *search = windows.kensa2();
+    ItemListBox *list1 = windows.kenSa()->List1();
+    if (!QTest::qWaitForWindowExposed(windows.kenSa()) || !QTest::qWaitForWindowExposed(search)) {
+        state.SkipWithError("the item list was never shown");
+        return;
+    }
+    // The entry's number in full-width brackets is its alone.
+    const QStringList &entries = windows.list().entries();
+    const int hit = int(entries.size()) - 2;
+    const QString entry = hit > 0 ? entries[hit] : QString();
+    const QString text = entry.mid(entry.lastIndexOf(u'（'));
+    const auto holders = std::count_if(entries.begin(), entries.end(),
+                                       [&](const QString &e) { return e.contains(text); });
+    if (hit < 2900 || text.isEmpty() || holders != 1) {
+        state.SkipWithError("no search text that only an entry near the end holds");
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+
+    bench::PaintWatch watch;
+    watch.watches = [list1, hit](QWidget *w) { return w == list1->viewport() && list1->currentRow() == hit; };
+    qApp->installEventFilter(&watch);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        search->Command3()->click(); // so that Enter starts from entry 0
+        QApplication::sendEvent(search->Text1(), &typed);
+        QTest::qWait(10);
+        const bool fromStart = list1->currentRow() == 0 && windows.list().state().ListIndex == 0;
+        state.ResumeTiming();
+        if (!fromStart) {
+            state.SkipWithError("the list did not start again from entry 0");
+            break;
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+        watch.arm();
+        QApplication::sendEvent(search->Text1(), &enter);
+        if (!watch.waitForPaint() || windows.list().state().ListIndex != hit || list1->currentRow() != hit) {
+            state.SkipWithError("the hit was never shown");
+            break;
+        }
+        samples.push_back(double(watch.paintedAt) / 1e6);
+    }
+    qApp->removeEventFilter(&watch);
+    bench::reportLatency(state, samples);
+}
+BENCHMARK(BM_WindowsEnterToHitPainted)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Under an X server the windows paint for real; without one, offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -5,19 +5,32 @@
 // explanation the comparisons use).
 
 #include "bench/bigrtf.h"
+#include "bench/paintwatch.h"
 #include "base/scripteddialogs.h"
+#include "editor/answercanvaswidget.h"
 #include "editor/editortestwindow.h"
 #include "explain/explanationviewer.h"
 #include "explain/frmrtf.h"
+#include "problems/form3.h"
+#include "problems/peskarsession.h"
+#include "shell/fakevolumes.h"
+#include "shell/frmusname.h"
+#include "shell/mdiform1.h"
+#include "shell/startup.h"
 #include "shell/storagestate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -30,52 +43,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Notes the first paint of a watched widget (or of any widget inside a
-// watched window) after it was armed.
-class PaintWatch final : public QObject
-{
-public:
-    std::function<bool(QWidget *)> watches;
-    bool armed = false;
-    qint64 paintedAt = -1;
-    QElapsedTimer clock;
-
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (armed && event->type() == QEvent::Paint && object->isWidgetType() && watches(static_cast<QWidget *>(object))) {
-            paintedAt = clock.nsecsElapsed();
-            armed = false;
-        }
-        return false;
-    }
-
-    void arm()
-    {
-        paintedAt = -1;
-        armed = true;
-        clock.start();
-    }
-
-    // Lets events run until the paint came; false when it never did.
-    bool waitForPaint(int timeoutMs = 5000)
-    {
-        QElapsedTimer limit;
-        limit.start();
-        while (paintedAt < 0 && limit.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return paintedAt >= 0;
-    }
-};
-
-void report(benchmark::State &state, std::vector<double> samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples[samples.size() / 2];
-    state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
-    state.counters["runs"] = double(samples.size());
-}
+using bench::PaintWatch;
+using bench::reportLatency;
 
 void BM_KeyPressToSymbolPainted(benchmark::State &state)
 {
@@ -116,7 +85,7 @@ void BM_KeyPressToSymbolPainted(benchmark::State &state)
         }
     }
     qApp->removeEventFilter(&watch);
-    report(state, samples);
+    reportLatency(state, samples);
 }
 BENCHMARK(BM_KeyPressToSymbolPainted)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -166,12 +135,193 @@ void BM_ShowExplanationToPainted(benchmark::State &state, const QString &name)
         state.ResumeTiming();
     }
     qApp->removeEventFilter(&watch);
-    report(state, samples);
+    reportLatency(state, samples);
 }
 BENCHMARK_CAPTURE(BM_ShowExplanationToPainted, course_document, u"外角.rtf"_s)
     ->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK_CAPTURE(BM_ShowExplanationToPainted, ten_mb_document, u"大きな説明.rtf"_s)
     ->Unit(benchmark::kMillisecond)->Iterations(7);
+
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The bundled course installed in a temporary folder, and the store of a
+// learner who has answered every field of the page before: three attempts
+// each, the latest a number, the long sum of angles and a fraction, so that
+// opening the page reads, lays out, draws and grades three full fields.
+struct ReturningLearner
+{
+    QTemporaryDir dir;
+    QString program = dir.filePath(u"program"_s);
+    QString documents = dir.filePath(u"documents"_s);
+    bool ready = false;
+
+    ReturningLearner()
+    {
+        copyTree(QStringLiteral(TESMAL_SOURCE_DIR "/content"), program);
+        QFile::remove(program + u"/CMakeLists.txt"_s);
+        QDir().mkpath(dir.filePath(u"runtime"_s));
+        const QString store = documents + u"/QelSoft2/d7/kaitou/"_s;
+        QFile key(program + u"/CDROM/data/DA252_3_2_1.dat"_s);
+        const QByteArray angles = key.open(QIODevice::ReadOnly) ? key.readAll() : QByteArray();
+        const QByteArray latest[3] = {"5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n", angles,
+                                      "9,bunsi,False\r\n0,bunsi,False\r\n0,bunsi,False\r\n7,bunbo,False\r\n"};
+        ready = !angles.isEmpty() && writeBytes(store + u"YKNo_252.dat"_s, "3 0 3\r\n3 1 3\r\n3 2 3\r\n");
+        for (int field = 0; field < 3; ++field) {
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                const QByteArray bytes = attempt < 3 ? QByteArray("7,futuu,False\r\n") : latest[field];
+                ready = ready && writeBytes(store + u"Yk252_3_%1_%2.dat"_s.arg(field).arg(attempt), bytes);
+            }
+        }
+    }
+};
+
+// Notes when every answer field of the page has been painted as it stands
+// with its answer back. A paint of a field that still shows anything else
+// (the field cleared, an answer half drawn) does not count.
+class RestoredFieldsWatch final : public QObject
+{
+public:
+    std::vector<AnswerCanvasWidget *> fields;
+    std::vector<QImage> restored;
+    std::vector<qint64> shownAt;
+    bool armed = false;
+    QElapsedTimer clock;
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (!armed || event->type() != QEvent::Paint)
+            return false;
+        const qint64 now = clock.nsecsElapsed();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (object == fields[i] && shownAt[i] < 0 && fields[i]->image() == restored[i])
+                shownAt[i] = now;
+        }
+        return false;
+    }
+
+    void arm()
+    {
+        shownAt.assign(fields.size(), -1);
+        armed = true;
+        clock.start();
+    }
+
+    bool allShown() const
+    {
+        return std::none_of(shownAt.begin(), shownAt.end(), [](qint64 t) { return t < 0; });
+    }
+
+    // Lets events run until every field was shown; false when one never was.
+    bool waitForAll(int timeoutMs = 5000)
+    {
+        QElapsedTimer limit;
+        limit.start();
+        while (!allShown() && limit.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        armed = false;
+        return allShown();
+    }
+};
+
+// A click on the page button "Ｐ１" of a running Peskar, the page reopened
+// with a returning learner's answers in all three fields, timed to the
+// paints that show every field with its answer. The last field lies below
+// what the offscreen screen holds: run it under Xvfb.
+void BM_PageButtonToAnswersPainted(benchmark::State &state)
+{
+    ReturningLearner learner;
+    if (!learner.ready) {
+        state.SkipWithError("the learner's store could not be written");
+        return;
+    }
+    ScriptedDialogs dialogs;
+    FakeVolumes volumes;
+    ProgramRun run({Program::Peskar, learner.program, learner.dir.filePath(u"runtime"_s), &dialogs, &volumes,
+                    [&] { return learner.documents; }});
+    PeskarSession session(run);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [] {
+        if (auto *window = qobject_cast<frmUsName *>(QApplication::activeModalWidget())) {
+            auto *text = window->findChild<QLineEdit *>(u"Text1"_s);
+            text->setText(u"7"_s);
+            QTest::keyClick(text, Qt::Key_Return);
+        }
+    });
+    answer.start(5);
+    const StartupOutcome outcome = run.Main();
+    answer.stop();
+    if (outcome != StartupOutcome::Running) {
+        state.SkipWithError("Peskar did not start");
+        return;
+    }
+    QElapsedTimer limit;
+    limit.start();
+    while (!(run.mainWindow() && session.form() && session.form()->isVisible()) && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Form3 *form = session.form();
+    auto *pageButton = run.mainWindow() ? run.mainWindow()->findChild<QPushButton *>(u"Command3"_s) : nullptr;
+    if (!form || !form->isVisible() || !pageButton || !QTest::qWaitForWindowExposed(run.mainWindow())) {
+        state.SkipWithError("the problem page was never shown");
+        return;
+    }
+
+    // One click untimed: what each field looks like with its answer back.
+    RestoredFieldsWatch watch;
+    QTest::mouseClick(pageButton, Qt::LeftButton);
+    for (int i = 0; i < Form3::answerFieldCount(); ++i) {
+        if (form->editor().writtenCells(i).empty()) {
+            state.SkipWithError("the page came back without the learner's answers");
+            return;
+        }
+        watch.fields.push_back(form->field(i));
+        watch.restored.push_back(form->field(i)->image());
+    }
+    QTest::qWait(50);
+
+    qApp->installEventFilter(&watch);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        watch.arm();
+        QTest::mouseClick(pageButton, Qt::LeftButton);
+        if (!watch.waitForAll()) {
+            state.SkipWithError("a field was never painted with its answer (is the screen 1024 lines high?)");
+            break;
+        }
+        samples.push_back(double(*std::max_element(watch.shownAt.begin(), watch.shownAt.end())) / 1e6);
+        state.PauseTiming();
+        bool answered = true;
+        for (int i = 0; i < Form3::answerFieldCount(); ++i)
+            answered = answered && !form->editor().writtenCells(i).empty();
+        if (!answered) {
+            state.SkipWithError("the page came back without the learner's answers");
+            break;
+        }
+        QTest::qWait(10);
+        state.ResumeTiming();
+    }
+    qApp->removeEventFilter(&watch);
+    dialogs.script(DialogAnswer::Yes);
+    run.mainWindow()->owari()->trigger();
+    reportLatency(state, samples);
+}
+BENCHMARK(BM_PageButtonToAnswersPainted)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 
