@@ -5,7 +5,8 @@ Run under an X server, e.g.
     xvfb-run -a -s "-screen 0 1280x1024x24" scripts/e2e-latency.py build/stage out.json [runs]
 
 Each run starts a program with a fresh HOME (no Documents folder), types a
-learner number and OK, works a little and quits, driven by xdotool under
+learner number and OK, works a little (Peskar: an answer, an explanation;
+Nolva: every page and the item list) and quits, driven by xdotool under
 openbox. The programs write their input events and first paints to a trace
 (TESMAL_LATENCY_TRACE) on the monotonic clock, which is the clock this
 script reads too, so that every figure runs from an input event (or the
@@ -14,6 +15,7 @@ program's start) to the paint that answers it (or the program's end):
   startup_ms       start of the process -> learner-number window painted
   ok_to_splash_ms  OK (Return) in the learner-number window -> splash painted (Peskar)
   ok_to_main_ms    OK -> main window painted (Peskar: after its one-second splash)
+  key_to_paint_ms  a digit typed into an answer field -> main window painted
   question_to_explanation_ms
                    click on question (1) of the page -> its explanation painted
   quit_ms          Yes in the quit question -> process ended (Peskar with 1000
@@ -32,6 +34,9 @@ NUMBER_WINDOW = "ユーザ名"
 ATTEMPT_FILES = 1000
 # Inside the main window: the text of question (1).
 QUESTION_ONE = ("196", "294")
+# Inside the main window of Nolva: 説明見方, 解答方法, 解答練習 and 検索.
+NOLVA_PRACTICE = ("366", "36")
+NOLVA_BUTTONS = (("162", "36"), ("265", "36"), NOLVA_PRACTICE, ("472", "36"))
 ANSWER = b"5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n"
 
 
@@ -57,6 +62,24 @@ def press(pattern, *args):
     xdotool(*args)
 
 
+def wait_for_file(path, timeout=10):
+    deadline = time.monotonic() + timeout
+    while not os.path.exists(path):
+        if time.monotonic() > deadline:
+            raise RuntimeError(os.path.basename(path) + " was never written")
+        time.sleep(0.02)
+
+
+def typed_digits(trace, count):
+    """Key press to the main window's next paint, for the digits just typed."""
+    deadline = time.monotonic() + 10
+    while len(trace.keys_to_paint("MDIForm1")) < count:
+        if time.monotonic() > deadline:
+            raise RuntimeError("the typed digits were never painted")
+        time.sleep(0.02)
+    return [ns / 1e6 for ns in trace.keys_to_paint("MDIForm1")[-count:]]
+
+
 class Trace:
     def __init__(self, path):
         self.path = path
@@ -77,6 +100,17 @@ class Trace:
                     return int(line[1])
             time.sleep(0.005)
         raise RuntimeError(f"no {kind} of {window} in the trace")
+
+    def keys_to_paint(self, window):
+        """For each key press in `window`, the time to the window's next paint."""
+        found, pressed = [], None
+        for line in self.lines():
+            if line[0] == "input":
+                pressed = int(line[1]) if line[2] == "KeyPress" and line[3] == window else None
+            elif line[0] == "paint" and line[-1] == window and pressed is not None:
+                found.append(int(line[1]) - pressed)
+                pressed = None
+        return found
 
     def last_input(self, event, window, before):
         found = None
@@ -122,12 +156,9 @@ def one_run(program, stage, work, index):
             # An answer written and graded as a learner would, then a
             # thousand attempts' files for the quit to carry.
             press("^Tesmal", "type", "540")
+            figures["key_to_paint_ms"] = typed_digits(trace, 3)
             press("^Tesmal", "key", "Return")
-            deadline = time.monotonic() + 10
-            while not os.path.exists(os.path.join(work_answers, "Yk252_3_0_1.dat")):
-                if time.monotonic() > deadline:
-                    raise RuntimeError("the typed answer was never stored")
-                time.sleep(0.02)
+            wait_for_file(os.path.join(work_answers, "Yk252_3_0_1.dat"))
             # The first question's text opens its explanation.
             main_window = find_window("^Tesmal")
             xdotool("windowactivate", "--sync", main_window, check=False)
@@ -144,6 +175,23 @@ def one_run(program, stage, work, index):
             for name in os.listdir(work_answers):
                 with open(os.path.join(work_answers, name), "rb") as f:
                     written[name] = f.read()
+
+        if program == "nolva":
+            # Each guide page, the practice page and the item list, as a
+            # learner finding their way would open them.
+            main_window = find_window("^Tesmal")
+            for button in NOLVA_BUTTONS:
+                xdotool("windowactivate", "--sync", main_window, check=False)
+                xdotool("mousemove", "--window", main_window, *button, "click", "1")
+                time.sleep(0.6)
+                if button == NOLVA_PRACTICE:
+                    # The first model answer, copied and written.
+                    xdotool("type", "25")
+                    figures["key_to_paint_ms"] = typed_digits(trace, 2)
+                    xdotool("key", "Return")
+                    wait_for_file(os.path.join(work_answers, "YK00_4_0.dat"))
+            if not any(line[0] == "paint" and line[-1] in ("KenSa", "Kensa2") for line in trace.lines()):
+                raise RuntimeError("the item list was never shown")
 
         press("^Tesmal", "key", "alt+F4")
         press(f"^{title}$", "key", "Return")
@@ -187,7 +235,7 @@ def main():
                 samples = {}
                 for i in range(runs):
                     for name, value in one_run(program, stage, work, i).items():
-                        samples.setdefault(name, []).append(value)
+                        samples.setdefault(name, []).extend(value if isinstance(value, list) else [value])
                 results[program] = samples
                 print(program, {k: sorted(v)[len(v) // 2] for k, v in samples.items()}, flush=True)
     finally:

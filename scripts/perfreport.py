@@ -157,6 +157,9 @@ e2e_row("OK in the learner-number window → splash painted", "peskar", "ok_to_s
         "Return in the window to the splash's first paint")
 e2e_row("OK in the learner-number window → main window painted", "peskar", "ok_to_main_ms",
         "1 s splash + 150 ms", 1150, "the splash stays one second by design (a coarse timer: up to 5 % early)")
+for program in ("peskar", "nolva"):
+    e2e_row("a digit typed into an answer field → main window painted", program, "key_to_paint_ms", "16 ms", 16,
+            "X key press to the window's next paint")
 e2e_row("click on question (1) → its explanation painted", "peskar", "question_to_explanation_ms", "50 ms", 50,
         "mouse release on the page to the first paint of frmRtf1")
 e2e_row("quit with 1000 attempt files → program ended, copies verified", "peskar", "quit_ms", "1 s", 1000,
@@ -208,8 +211,9 @@ for r in lat:
     lines.append("| " + " | ".join(str(x) for x in r) + " |")
 lines += ["", "## The real programs, from outside", "",
           "`scripts/e2e-latency.py` starts each program with a fresh HOME under Xvfb and openbox and drives it with "
-          "xdotool: the learner number 21, OK; in Peskar the answer 540 written and graded, question (1)'s "
-          "explanation opened and 1000 attempt files in the working folder; then the quit. The programs write "
+          "xdotool: the learner number 21, OK; in Peskar the answer 540 typed, written and graded, question (1)'s "
+          "explanation opened and 1000 attempt files in the working folder; in Nolva both guide pages, the "
+          "practice page with its first model answer typed and written, and the item list; then the quit. The programs write "
           "their input events and first paints to a trace (`TESMAL_LATENCY_TRACE`) on the monotonic clock that "
           "the driver reads too.", "",
           "| Action | Program | Median | 90th percentile | Budget | | How |", "|---|---|---|---|---|---|---|"]
