@@ -40,10 +40,10 @@ run bench_editor "$bench/bench_editor"
 run bench_grading "$bench/bench_grading"
 run bench_rtf10 "$bench/bench_rtf" --benchmark_filter='BM_ReadRtf10MB'
 run bench_rtf "$bench/bench_rtf" --benchmark_filter='-BM_ReadRtf10MB'
-run bench_itemlist "$bench/bench_itemlist"
 run bench_savework "$bench/bench_savework"
 unset QT_QPA_PLATFORM
 run bench_latency xvfb-run -a -s "-screen 0 1280x1024x24" "$bench/bench_latency"
+run bench_itemlist xvfb-run -a -s "-screen 0 1280x1024x24" "$bench/bench_itemlist"
 echo "== the real programs"
 xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$root/scripts/e2e-latency.py" "$root/build/stage" "$out/e2e.json" 15
 

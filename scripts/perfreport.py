@@ -114,15 +114,15 @@ latency("explanation opened → window painted, course document (外角.rtf)", "
         "50 ms", 50, "ShowExplanation to the first paint inside frmRtf1")
 latency("explanation opened → window painted, 10 MB document", "BM_ShowExplanationToPainted/ten_mb", "300 ms", 300,
         "ShowExplanation to the first paint inside frmRtf1")
-enter = find("bench_itemlist", "BM_EnterToHitPainted")
+enter = find("bench_itemlist", "BM_WindowsEnterToHitPainted")
 if enter and "median_ms" in enter:
     lat.append(("Enter in the item search over 3001 documents → hit shown", fmt(enter["median_ms"]),
                 fmt(enter.get("p90_ms")), "50 ms", "within" if enter["median_ms"] <= 50 else "**over**",
                 f"Enter in Text1 to the first paint of List1 with the hit selected, {int(enter.get('runs', 0))} runs"))
 else:
     lat.append(("Enter in the item search over 3001 documents → hit shown", "not measured", "", "50 ms", "—", ""))
-latency("\"Ｐ１\" → problem page painted with restored answers", "BM_PageButtonToPagePainted", "50 ms", 50,
-        "click on the page button to the paint of all three answer fields after their answers are back")
+latency("\"Ｐ１\" → problem page painted with restored answers", "BM_PageButtonToAnswersPainted", "50 ms", 50,
+        "click on the page button to the paint of each answer field showing its restored answer")
 
 # The real programs, driven from outside by scripts/e2e-latency.py.
 e2e = load("e2e") or {}
