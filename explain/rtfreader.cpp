@@ -43,6 +43,11 @@ constexpr int kMaxColumns = 64;
 constexpr int kMaxTableEntries = 4096;
 constexpr int kMaxPictureSide = 4096;
 constexpr int kMaxTableDepth = 16;
+// Qt lays out collapsed borders by looking up each cell's neighbours, at a
+// cost that grows faster than the table (5000 rows: 0.43 s, 20000: 2.3 s).
+// Longer tables than any explanation holds get separate cell borders and
+// are laid out in linear time (0.28 s and 1.1 s).
+constexpr int kMaxCollapsedBorderRows = 500;
 
 double twipsToPixelsF(int twipValue)
 {
@@ -428,7 +433,7 @@ private:
         QTextTableFormat format;
         format.setBorder(1);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorderCollapse(true);
+        format.setBorderCollapse(record.rows.size() <= std::size_t(kMaxCollapsedBorderRows));
         format.setCellPadding(2);
         format.setCellSpacing(0);
         if (int(record.boundaries.size()) == columns)

@@ -342,6 +342,15 @@ void TestRtfReader::tables_data()
         manyText += QString::number(row) + u"\nx\n"_s;
     }
     QTest::newRow("rows in order") << doc932("t\\par" + many + "\\pard u") << u"300x2"_s << u"t\n"_s + manyText + u"u"_s;
+    // Long tables are laid out with separate cell borders; nothing else changes.
+    QByteArray longer;
+    QString longerText;
+    for (int row = 0; row < 600; ++row) {
+        longer += R"(\trowd\cellx1000\cellx2000\pard\intbl )" + QByteArray::number(row) + R"(\cell x\cell\row)";
+        longerText += QString::number(row) + u"\nx\n"_s;
+    }
+    QTest::newRow("rows in order, a long table") << doc932("t\\par" + longer + "\\pard u") << u"600x2"_s
+                                                 << u"t\n"_s + longerText + u"u"_s;
     QTest::newRow("a wider later row") << doc932(twoCells + R"(\trowd\cellx1000\cellx2000\cellx3000\pard\intbl c\cell d\cell e\cell\row)")
                                        << u"2x3"_s << u"\na\nb\n\nc\nd\ne\n"_s;
     QTest::newRow("table ends the document") << doc932("x\\par" + twoCells) << u"1x2"_s << u"x\na\nb\n"_s;
