@@ -2,6 +2,7 @@
 // alone and through the real windows. Run under Xvfb, the search that ends
 // on a hit is timed to the paint that shows it.
 
+#include "base/appsetup.h"
 #include "base/dialogs.h"
 #include "bench/paintwatch.h"
 #include "explain/itemlist.h"
@@ -220,6 +221,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The faces the programs draw with, so that the paints timed are theirs.
+    tesmal::prepareApplication(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

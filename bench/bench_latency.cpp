@@ -4,6 +4,7 @@
 // Run under Xvfb for real paints ("--write-rtf=PATH" only writes the 10 MB
 // explanation the comparisons use).
 
+#include "base/appsetup.h"
 #include "bench/bigrtf.h"
 #include "bench/paintwatch.h"
 #include "base/scripteddialogs.h"
@@ -337,6 +338,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The faces the programs draw with, so that the paints timed are theirs.
+    tesmal::prepareApplication(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
