@@ -13,7 +13,15 @@ sleep 1
 failures=0
 
 find_window() { # name pattern -> window id (waits up to 10 s)
-    timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
+    # Not `search --sync`: a window that goes while xdotool walks the tree
+    # ends xdotool with an X error, so each try is a run of its own.
+    local i id
+    for i in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
 }
 
 press() { # window pattern, keys...
@@ -88,7 +96,7 @@ for program in peskar nolva; do
     env HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/home/.config" "$dir/prog/$program" &
     finish $program-second-copy $!
     sleep 1
-    if xdotool search --onlyvisible --name "$number" >/dev/null; then
+    if find_window "$number" >/dev/null; then
         echo "ok   $program-second-copy: the running copy's window is shown again"
     else
         echo "FAIL $program-second-copy: the running copy stayed hidden"; failures=$((failures + 1))

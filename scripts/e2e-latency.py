@@ -48,11 +48,17 @@ def xdotool(*args, check=True):
 
 
 def find_window(pattern, timeout=15):
-    out = subprocess.run(["timeout", str(timeout), "xdotool", "search", "--sync", "--onlyvisible", "--name", pattern],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
-    if not out:
-        raise RuntimeError("no window named " + pattern)
-    return out[0]
+    # Not `search --sync`: a window that goes while xdotool walks the tree
+    # (the splash closing) ends xdotool with an X error, so each try is
+    # its own run.
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True).stdout.split()
+        if out:
+            return out[0]
+        time.sleep(0.05)
+    raise RuntimeError("no window named " + pattern)
 
 
 def press(pattern, *args):
@@ -213,6 +219,17 @@ def one_run(program, stage, work, index):
             if os.path.exists(os.path.join(work_answers, name)):
                 raise RuntimeError(f"{name} stayed in the working folder")
         figures["files_saved"] = len(written)
+    except Exception:
+        # What the screen showed, beside the trace and the program's output.
+        subprocess.run(["import", "-window", "root", os.path.join(run, "screen.png")], check=False)
+        with open(os.path.join(run, "windows"), "w") as f:
+            subprocess.run(["xwininfo", "-root", "-tree"], stdout=f, stderr=subprocess.STDOUT, check=False)
+        if child.poll() is None and shutil.which("gdb"):
+            with open(os.path.join(run, "stacks"), "w") as f:
+                subprocess.run(["gdb", "-p", str(child.pid), "-batch", "-ex", "thread apply all bt"], stdout=f,
+                               stderr=subprocess.STDOUT, check=False)
+        print(f"{program} run {index} failed; its files are in {run}", file=sys.stderr)
+        raise
     finally:
         if child.returncode is None:
             child.kill()
@@ -229,17 +246,19 @@ def main():
     wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1)
     results = {}
+    # Left in place when a run fails, for a look at what went wrong.
+    work = tempfile.mkdtemp(prefix="e2e-")
     try:
-        with tempfile.TemporaryDirectory() as work:
-            for program in ("peskar", "nolva"):
-                samples = {}
-                for i in range(runs):
-                    for name, value in one_run(program, stage, work, i).items():
-                        samples.setdefault(name, []).extend(value if isinstance(value, list) else [value])
-                results[program] = samples
-                print(program, {k: sorted(v)[len(v) // 2] for k, v in samples.items()}, flush=True)
+        for program in ("peskar", "nolva"):
+            samples = {}
+            for i in range(runs):
+                for name, value in one_run(program, stage, work, i).items():
+                    samples.setdefault(name, []).extend(value if isinstance(value, list) else [value])
+            results[program] = samples
+            print(program, {k: sorted(v)[len(v) // 2] for k, v in samples.items()}, flush=True)
     finally:
         wm.terminate()
+    shutil.rmtree(work, ignore_errors=True)
     with open(out, "w") as f:
         json.dump(results, f, indent=1)
 

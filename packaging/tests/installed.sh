@@ -37,7 +37,14 @@ for program in peskar nolva; do
   HOME="$home" XDG_RUNTIME_DIR="$work/run-$program" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       "$1" & pid=$!
-      if ! timeout 20 xdotool search --sync --onlyvisible --name "$2" >/dev/null; then
+      # One search per try: xdotool ends on an X error when a window goes
+      # while it walks the tree.
+      found=
+      for i in $(seq 200); do
+        xdotool search --onlyvisible --name "$2" >/dev/null 2>&1 && { found=1; break; }
+        sleep 0.1
+      done
+      if [ -z "$found" ]; then
         echo "no learner-number window" >&2; kill $pid 2>/dev/null; exit 3
       fi
       sleep 1
