@@ -4,6 +4,7 @@
 // Run under Xvfb for real paints ("--write-rtf=PATH" only writes the 10 MB
 // explanation the comparisons use).
 
+#include "base/testing/copytree.h"
 #include "base/appsetup.h"
 #include "bench/bigrtf.h"
 #include "bench/paintwatch.h"
@@ -143,17 +144,6 @@ BENCHMARK_CAPTURE(BM_ShowExplanationToPainted, course_document, u"外角.rtf"_s)
 BENCHMARK_CAPTURE(BM_ShowExplanationToPainted, ten_mb_document, u"大きな説明.rtf"_s)
     ->Unit(benchmark::kMillisecond)->Iterations(7);
 
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {

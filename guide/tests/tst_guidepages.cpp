@@ -1,3 +1,4 @@
+#include "base/testing/copytree.h"
 #include "base/formkit.h"
 #include "base/scripteddialogs.h"
 #include "explain/explanationviewer.h"
@@ -74,17 +75,6 @@ struct PageRig
     QList<int> pagesAsked;
     std::unique_ptr<Page> page;
 };
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Whole runs of Peskar through its real start, windows and quit: a learner's
 // journey, runs that end without quitting, and the quit's own windows.
+#include "base/testing/copytree.h"
 #include "base/scripteddialogs.h"
 #include "problems/form3.h"
 #include "problems/frmdatalsave.h"
@@ -24,17 +25,6 @@ using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 QByteArray bytesOf(const QString &path)
 {

@@ -1,3 +1,4 @@
+#include "base/testing/copytree.h"
 #include "base/scripteddialogs.h"
 #include "base/testing/filesizelimit.h"
 #include "editor/buttonpanel.h"
@@ -33,17 +34,6 @@ Q_DECLARE_METATYPE(Program)
 using Snapshot = QMap<QString, QByteArray>;
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
