@@ -2,7 +2,6 @@
 // alone and through the real windows. Run under Xvfb, the search that ends
 // on a hit is timed to the paint that shows it.
 
-#include "base/appsetup.h"
 #include "base/dialogs.h"
 #include "bench/paintwatch.h"
 #include "explain/itemlist.h"
@@ -217,14 +216,5 @@ BENCHMARK(BM_WindowsEnterToHitPainted)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    // Under an X server the windows paint for real; without one, offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The faces the programs draw with, so that the paints timed are theirs.
-    tesmal::prepareApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tesmal::bench::runWindowBenchmarks(argc, argv);
 }

@@ -4,11 +4,10 @@
 // Run under Xvfb for real paints ("--write-rtf=PATH" only writes the 10 MB
 // explanation the comparisons use).
 
+#include "base/scripteddialogs.h"
 #include "base/testing/copytree.h"
-#include "base/appsetup.h"
 #include "bench/bigrtf.h"
 #include "bench/paintwatch.h"
-#include "base/scripteddialogs.h"
 #include "editor/answercanvaswidget.h"
 #include "editor/editortestwindow.h"
 #include "explain/explanationviewer.h"
@@ -16,23 +15,19 @@
 #include "problems/form3.h"
 #include "problems/peskarsession.h"
 #include "shell/fakevolumes.h"
-#include "shell/frmusname.h"
 #include "shell/mdiform1.h"
 #include "shell/startup.h"
 #include "shell/storagestate.h"
+#include "shell/testing/learnernumberanswer.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -247,17 +242,11 @@ void BM_PageButtonToAnswersPainted(benchmark::State &state)
     ProgramRun run({Program::Peskar, learner.program, learner.dir.filePath(u"runtime"_s), &dialogs, &volumes,
                     [&] { return learner.documents; }});
     PeskarSession session(run);
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, &answer, [] {
-        if (auto *window = qobject_cast<frmUsName *>(QApplication::activeModalWidget())) {
-            auto *text = window->findChild<QLineEdit *>(u"Text1"_s);
-            text->setText(u"7"_s);
-            QTest::keyClick(text, Qt::Key_Return);
-        }
-    });
-    answer.start(5);
-    const StartupOutcome outcome = run.Main();
-    answer.stop();
+    StartupOutcome outcome;
+    {
+        LearnerNumberAnswer answer(u"7"_s);
+        outcome = run.Main();
+    }
     if (outcome != StartupOutcome::Running) {
         state.SkipWithError("Peskar did not start");
         return;
@@ -325,13 +314,5 @@ int main(int argc, char **argv)
             return out.open(QIODevice::WriteOnly) && out.write(bench::makeDocument()) > 0 ? 0 : 1;
         }
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The faces the programs draw with, so that the paints timed are theirs.
-    tesmal::prepareApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tesmal::bench::runWindowBenchmarks(argc, argv);
 }

@@ -3,6 +3,9 @@
 // Latency from an input event to the first paint that shows its result, for
 // the benchmarks that drive real windows.
 
+#include "base/appsetup.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -67,6 +70,20 @@ inline void reportLatency(benchmark::State &state, std::vector<double> samples)
     state.counters["median_ms"] = samples[samples.size() / 2];
     state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
     state.counters["runs"] = double(samples.size());
+}
+
+// The main of a benchmark program on real windows: under an X server they
+// paint for real, without one offscreen; drawn with the programs' own faces.
+inline int runWindowBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace tesmal::bench

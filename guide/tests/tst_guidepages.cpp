@@ -1,25 +1,23 @@
-#include "base/testing/copytree.h"
 #include "base/formkit.h"
 #include "base/scripteddialogs.h"
+#include "base/testing/copytree.h"
 #include "explain/explanationviewer.h"
 #include "explain/frmrtf.h"
 #include "guide/form4.h"
 #include "guide/guidepages.h"
 #include "guide/nolvasession.h"
 #include "shell/fakevolumes.h"
-#include "shell/frmusname.h"
 #include "shell/mdiform1.h"
 #include "shell/startup.h"
+#include "shell/testing/learnernumberanswer.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDirIterator>
-#include <QLineEdit>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace tesmal;
 using namespace tesmal::guide;
@@ -248,17 +246,10 @@ private Q_SLOTS:
         int itemLists = 0;
         session.setOpenItemList([&itemLists] { ++itemLists; });
 
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-            if (auto *window = qobject_cast<frmUsName *>(QApplication::activeModalWidget())) {
-                auto *text = window->findChild<QLineEdit *>(u"Text1"_s);
-                text->setText(u"7"_s);
-                QTest::keyClick(text, Qt::Key_Return);
-            }
-        });
-        answer.start(5);
-        QCOMPARE(run.Main(), StartupOutcome::Running);
-        answer.stop();
+        {
+            LearnerNumberAnswer answer(u"7"_s);
+            QCOMPARE(run.Main(), StartupOutcome::Running);
+        }
         MDIForm1 *window = run.mainWindow();
         QVERIFY(window);
         QVERIFY(dialogs.shown().isEmpty());

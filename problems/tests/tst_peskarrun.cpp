@@ -1,7 +1,7 @@
 // Whole runs of Peskar through its real start, windows and quit: a learner's
 // journey, runs that end without quitting, and the quit's own windows.
-#include "base/testing/copytree.h"
 #include "base/scripteddialogs.h"
+#include "base/testing/copytree.h"
 #include "problems/form3.h"
 #include "problems/frmdatalsave.h"
 #include "problems/frmmsg.h"
@@ -13,7 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDirIterator>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "base/testing/copytree.h"
 #include "base/scripteddialogs.h"
+#include "base/testing/copytree.h"
 #include "base/testing/filesizelimit.h"
 #include "editor/buttonpanel.h"
 #include "explain/explanationviewer.h"
@@ -11,6 +11,7 @@
 #include "shell/frmusname.h"
 #include "shell/mdiform1.h"
 #include "shell/startup.h"
+#include "shell/testing/learnernumberanswer.h"
 
 #include <QApplication>
 #include <QAction>
@@ -42,34 +43,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-
-// Answers the learner-number window whenever it shows: types `number` and
-// presses OK, or Cancel, or closes it by its close box.
-class LearnerNumberAnswer
-{
-public:
-    enum How { Ok, Cancel, CloseBox };
-    LearnerNumberAnswer(QString number, How how)
-    {
-        QObject::connect(&poll_, &QTimer::timeout, &poll_, [number, how] {
-            auto *window = qobject_cast<frmUsName *>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            auto *text = window->findChild<QLineEdit *>(u"Text1"_s);
-            text->setText(number);
-            if (how == Ok)
-                QTest::keyClick(text, Qt::Key_Return);
-            else if (how == Cancel)
-                window->findChild<QPushButton *>(u"Command2"_s)->click();
-            else
-                window->close();
-        });
-        poll_.start(5);
-    }
-
-private:
-    QTimer poll_;
-};
 
 // Answers the learner-number window with each number in turn; when the
 // window is still open after the last one, Cancel.
@@ -167,17 +140,10 @@ void TestPeskarSession::startsOnTheProblemPage()
                     [&] { return documents; }});
     PeskarSession session(run);
 
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        if (auto *window = qobject_cast<frmUsName *>(QApplication::activeModalWidget())) {
-            auto *text = window->findChild<QLineEdit *>(u"Text1"_s);
-            text->setText(u"7"_s);
-            QTest::keyClick(text, Qt::Key_Return);
-        }
-    });
-    answer.start(5);
-    QCOMPARE(run.Main(), StartupOutcome::Running);
-    answer.stop();
+    {
+        LearnerNumberAnswer answer(u"7"_s);
+        QCOMPARE(run.Main(), StartupOutcome::Running);
+    }
 
     QTRY_VERIFY_WITH_TIMEOUT(run.mainWindow() && session.form() && session.form()->isVisible(), 5000);
     QVERIFY(!run.splash()->isVisible());
