@@ -56,11 +56,6 @@ def fmt(v, unit="ms"):
 rows = []
 
 
-def row(work, figure, cpu, budget, limit, how):
-    verdict = "—" if figure is None else ("within" if figure <= limit else "**over**")
-    rows.append((work, figure, cpu, budget, verdict, how))
-
-
 def add(work, name, bench, budget, limit, unit="ms", how=""):
     b = find(name, bench)
     if not b:
@@ -98,8 +93,8 @@ if small and large:
 lat = []
 
 
-def latency(work, bench, budget, limit, how):
-    b = find("bench_latency", bench)
+def latency(work, bench, budget, limit, how, program="bench_latency"):
+    b = find(program, bench)
     if not b or "median_ms" not in b:
         lat.append((work, "not measured", "", budget, "—", how))
         return
@@ -114,13 +109,8 @@ latency("explanation opened → window painted, course document (外角.rtf)", "
         "50 ms", 50, "ShowExplanation to the first paint inside frmRtf1")
 latency("explanation opened → window painted, 10 MB document", "BM_ShowExplanationToPainted/ten_mb", "300 ms", 300,
         "ShowExplanation to the first paint inside frmRtf1")
-enter = find("bench_itemlist", "BM_WindowsEnterToHitPainted")
-if enter and "median_ms" in enter:
-    lat.append(("Enter in the item search over 3001 documents → hit shown", fmt(enter["median_ms"]),
-                fmt(enter.get("p90_ms")), "50 ms", "within" if enter["median_ms"] <= 50 else "**over**",
-                f"Enter in Text1 to the first paint of List1 with the hit selected, {int(enter.get('runs', 0))} runs"))
-else:
-    lat.append(("Enter in the item search over 3001 documents → hit shown", "not measured", "", "50 ms", "—", ""))
+latency("Enter in the item search over 3001 documents → hit shown", "BM_WindowsEnterToHitPainted", "50 ms", 50,
+        "Enter in Text1 to the first paint of List1 with the hit selected", "bench_itemlist")
 latency("\"Ｐ１\" → problem page painted with restored answers", "BM_PageButtonToAnswersPainted", "50 ms", 50,
         "click on the page button to the paint of each answer field showing its restored answer")
 
