@@ -12,6 +12,10 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
   cups printer-driver-cups-pdf poppler-utils xdotool
+  # the early-end test needs a window manager to answer alt+F4
+  openbox
+  # scripts/perf.sh times the real programs and writes its report
+  time python3
 )
 
 missing=()

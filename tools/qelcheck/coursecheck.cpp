@@ -453,11 +453,14 @@ QList<LinkRun> linkRuns(QTextDocument &doc)
     int paragraph = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         ++paragraph;
-        std::optional<LinkRun> open;
+        // A plain flag, not std::optional: GCC's release build warns that an
+        // optional's payload may be used uninitialised here.
+        LinkRun open;
+        bool isOpen = false;
         const auto close = [&]() {
-            if (open)
-                runs << *open;
-            open.reset();
+            if (isOpen)
+                runs << open;
+            isOpen = false;
         };
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -468,10 +471,12 @@ QList<LinkRun> linkRuns(QTextDocument &doc)
                 close();
                 continue;
             }
-            if (!open)
+            if (!isOpen) {
                 open = LinkRun{fragment.position(), 0, paragraph, QString()};
-            open->length += fragment.length();
-            open->text += fragment.text();
+                isOpen = true;
+            }
+            open.length += fragment.length();
+            open.text += fragment.text();
         }
         close();
     }
