@@ -1,9 +1,12 @@
 #include "explain/explanationfiles.h"
 
 #include "base/dialogs.h"
+#include "shell/storage.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -87,6 +90,24 @@ QString locateExplanationDocument(const StorageState &state, const QString &file
     if (!inProgram.isEmpty())
         return inProgram;
     return documentIn(state.ContentRoot, kContentDocumentFolder, file);
+}
+
+QStringList missingExplanationDocuments(const StorageState &state)
+{
+    auto table = std::make_unique<ExplanationNameTable>();
+    if (!readExplanationNameTable(state.ProgramFolder, *table))
+        return {};
+    QStringList missing;
+    for (const ExplanationNameEntry &entry : table->Entries) {
+        if (entry.Name.isEmpty())
+            break;
+        // A name the viewer would refuse is no file the course can hold.
+        if (!isPlainDocumentName(entry.File) || missing.contains(entry.File))
+            continue;
+        if (locateExplanationDocument(state, entry.File).isEmpty())
+            missing << entry.File;
+    }
+    return missing;
 }
 
 QString ResolveExplanationPath(const StorageState &state, const ExplanationNameTable &table,

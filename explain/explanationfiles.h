@@ -3,6 +3,7 @@
 #include "shell/storagestate.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tesmal {
 
@@ -29,6 +30,10 @@ QString findEntryIgnoringCase(const QString &folder, const QString &name);
 // else in that of the content root ("QELFILE", any case). Empty when it is
 // in neither or when `file` is not a plain name.
 QString locateExplanationDocument(const StorageState &state, const QString &file);
+
+// The documents the program folder's name table names that are in neither
+// document folder of `state`; empty also when the table cannot be read.
+QStringList missingExplanationDocuments(const StorageState &state);
 
 // The full path of the explanation `name`; empty after the not-included
 // notice when the table does not hold it or its document is missing.

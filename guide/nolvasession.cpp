@@ -4,6 +4,7 @@
 #include "base/formkit.h"
 #include "base/twips.h"
 #include "editor/buttonpanel.h"
+#include "explain/explanationfiles.h"
 #include "explain/explanationviewer.h"
 #include "explain/frmrtf.h"
 #include "explain/kensa.h"
@@ -27,6 +28,8 @@ NolvaSession::NolvaSession(ProgramRun &run) : run_(run)
     panel_ = std::make_unique<ButtonEditorPanel>(nullptr, run.storageState().ProgramFolder);
     viewer_ = std::make_unique<ExplanationViewer>(Program::Nolva, run.storageState(), run.explanationNames(),
                                                   run.dialogs());
+    // Nolva reads only documents from the content volume.
+    run.storage().setCourseGaps(missingExplanationDocuments);
     ItemListServices services;
     services.showExplanation = [this](const QString &name) { viewer_->ShowExplanation(name); };
     services.windowLoaded = [this](QWidget *list) {

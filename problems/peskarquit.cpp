@@ -44,7 +44,20 @@ bool PeskarQuit::closeRequest()
         return finish(QuitOutcome::DataLoadFailed, true);
     if (!parts_.dialogs.askYesNo(QString::fromUtf16(kPeskarQuitQuestion), DialogIcon::Question))
         return finish(QuitOutcome::Refused, false);
+    return saveWork(Ending::Asked);
+}
 
+QuitOutcome PeskarQuit::saveBeforeEnd()
+{
+    if (parts_.page.DataLoadFailed)
+        outcome_ = QuitOutcome::DataLoadFailed;
+    else
+        saveWork(Ending::Forced);
+    return outcome_;
+}
+
+bool PeskarQuit::saveWork(Ending ending)
+{
     const StorageState &state = parts_.storage.state();
     LearnerWork work(state);
     // The exit variant creates no folder: without one there is nothing to save.
@@ -62,8 +75,13 @@ bool PeskarQuit::closeRequest()
             found = true;
             break;
         }
-        if (!parts_.dialogs.askRetry(QString::fromUtf16(kWrongFloppyText)))
-            return finish(QuitOutcome::Refused, false);
+        // Cancel refuses a quit the learner asked for; an end that must
+        // come keeps the work instead.
+        if (!parts_.dialogs.askRetry(QString::fromUtf16(kWrongFloppyText))) {
+            if (ending == Ending::Asked)
+                return finish(QuitOutcome::Refused, false);
+            break;
+        }
         if (search == kMaxSearches)
             break;
     }
@@ -73,6 +91,10 @@ bool PeskarQuit::closeRequest()
         const bool kept = !work.workLeft().isEmpty();
         parts_.dialogs.message(kept ? lines(kSaveFailedText, kWorkKeptText) : QString::fromUtf16(kSaveFailedText));
         return finish(QuitOutcome::StoreNotFound, true);
+    }
+    if (!work.workLeft().isEmpty() && !parts_.storage.prepareDataDisk()) {
+        parts_.dialogs.message(lines(kStickUnwritableText, kWorkKeptText), DialogIcon::Exclamation);
+        return finish(QuitOutcome::StoreUnwritable, true);
     }
 
     SaveProgress *progress = nullptr;

@@ -15,6 +15,7 @@
 #include "shell/startup.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -59,6 +60,9 @@ PeskarSession::PeskarSession(ProgramRun &run) : run_(run)
     form_ = pending_.get();
     panel_->setEditor(form_->editor(), *form_, form_);
 
+    // Of two volumes with the course's label, the one with the whole course.
+    run.storage().setCourseGaps(peskarCourseGaps);
+
     StartupHooks &h = run.hooks();
     h.resetAttemptCounts = [this] { form_->page().zeroAttemptCounts(); };
     h.readAttemptCounts = [this] {
@@ -100,24 +104,39 @@ QPushButton *PeskarSession::progressButton() const
     return window ? window->findChild<QPushButton *>(u"Command5"_s) : nullptr;
 }
 
+SaveProgress *PeskarSession::progressWindow(MDIForm1 &window)
+{
+    if (!saveWindow_) {
+        saveWindow_ = std::make_unique<frmDataLSave>();
+        // Kept off the task bar by standing over the main window, which does
+        // not own it.
+        saveWindow_->winId();
+        if (QWindow *handle = saveWindow_->windowHandle())
+            handle->setTransientParent(window.windowHandle());
+    }
+    return saveWindow_.get();
+}
+
 bool PeskarSession::closeRequest(MDIForm1 &window)
 {
     if (!form_)
         return true;
     PeskarQuit quit({run_.storage(), run_.dialogs(), form_->page(),
                      [&window](bool on) { setButtonColour(window.Command6(), on ? kLightYellow : kGrey); },
-                     [this, &window]() -> SaveProgress * {
-                         if (!saveWindow_) {
-                             saveWindow_ = std::make_unique<frmDataLSave>();
-                             // Kept off the task bar by standing over the main
-                             // window, which does not own it.
-                             saveWindow_->winId();
-                             if (QWindow *handle = saveWindow_->windowHandle())
-                                 handle->setTransientParent(window.windowHandle());
-                         }
-                         return saveWindow_.get();
-                     }});
+                     [this, &window] { return progressWindow(window); }});
     return quit.closeRequest();
+}
+
+void PeskarSession::endWithoutContent(MDIForm1 &window)
+{
+    // The end stays, but the learner's work goes to the store first, as at
+    // a quit: nothing waits on a recovery at the next start.
+    if (form_) {
+        PeskarQuit quit({run_.storage(), run_.dialogs(), form_->page(), {},
+                         [this, &window] { return progressWindow(window); }});
+        quit.saveBeforeEnd();
+    }
+    QCoreApplication::exit(0);
 }
 
 void PeskarSession::addProgressCommands(MDIForm1 &window)
@@ -144,6 +163,7 @@ void PeskarSession::attach(MDIForm1 &window)
     ItemListServices items;
     items.showExplanation = [this](const QString &name) { viewer_->ShowExplanation(name); };
     items.windowLoaded = [&window](QWidget *list) { window.trackWindow(list); };
+    items.endProgram = [this, &window] { endWithoutContent(window); };
     itemList_ = std::make_unique<ItemListWindows>(run_.storage(), run_.explanationNames(), run_.dialogs(),
                                                   std::move(items));
     QObject::connect(&window, &MDIForm1::itemListRequested, itemList_.get(), &ItemListWindows::OpenItemList);

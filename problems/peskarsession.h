@@ -14,6 +14,7 @@ class Form3;
 class ItemListWindows;
 class MDIForm1;
 class ProgramRun;
+class SaveProgress;
 class frmDataLSave;
 
 // Joins the problem page to a run of Peskar: the attempt counts at start-up,
@@ -39,6 +40,9 @@ private:
     void addProgressCommands(MDIForm1 &window);
     QPushButton *progressButton() const;
     bool closeRequest(MDIForm1 &window);
+    // The item list found no content disc: the program ends after saving.
+    void endWithoutContent(MDIForm1 &window);
+    SaveProgress *progressWindow(MDIForm1 &window);
 
     ProgramRun &run_;
     std::unique_ptr<ButtonEditorPanel> panel_;

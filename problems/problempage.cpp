@@ -3,6 +3,7 @@
 #include "base/busy.h"
 #include "base/dataline.h"
 #include "base/dialogs.h"
+#include "explain/explanationfiles.h"
 #include "shell/storage.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 namespace tesmal {
@@ -105,6 +107,28 @@ QString findProblemDataFile(const StorageState &state, const QString &name)
     return {};
 }
 
+QStringList peskarCourseGaps(const StorageState &candidate)
+{
+    QStringList gaps = missingExplanationDocuments(candidate);
+    const int page = kProblemPageNumber;
+    const QString recordName = ProblemPage::pageRecordName(page);
+    const QString record = findProblemDataFile(candidate, recordName);
+    const auto records = record.isEmpty() ? std::nullopt : readPageRecord(record);
+    if (!records)
+        return gaps << recordName;
+    // The keys the page opening reads, named as it names them.
+    const int lines = std::min<int>(static_cast<int>(records->size()), kFieldCount);
+    for (int q = 0; q < lines; ++q) {
+        const qint32 keyCount = records->at(q).KeyCount;
+        for (int a = 1; a <= std::clamp<int>(keyCount, 0, kAlternativeCount); ++a) {
+            const QString name = ProblemPage::keyFileName(page, q + 1, a, keyCount);
+            if (findProblemDataFile(candidate, name).isEmpty())
+                gaps << name;
+        }
+    }
+    return gaps;
+}
+
 QString ProblemPage::findKeyFile(const QString &name) const
 {
     return findProblemDataFile(state(), name);
@@ -125,7 +149,14 @@ QString ProblemPage::findAnswerFile(const QString &name) const
 
 QString ProblemPage::dataFailureMessage() const
 {
-    return LoadFailureText + u"\r\n\r\n"_s + QString::fromUtf16(kDataFailureLine1) + u"\r\n\r\n"_s
+    // The course on a volume: which one was looked at, since a half-made
+    // copy may carry the disc's label.
+    const QString &mode = state().MediaMode;
+    const bool onVolume = mode != u"NY" && mode != u"NN" && !state().ContentRoot.isEmpty();
+    const QString where = onVolume ? u"\r\n"_s + QString::fromUtf16(kNotOnVolumeText)
+                                                    .arg(state().ContentLabel, state().ContentRoot)
+                                   : QString();
+    return LoadFailureText + where + u"\r\n\r\n"_s + QString::fromUtf16(kDataFailureLine1) + u"\r\n\r\n"_s
         + QString::fromUtf16(kDataFailureLine2);
 }
 

@@ -20,6 +20,9 @@ inline constexpr int kKeyCellCount = 51;     // key cells 0..50
 inline constexpr char16_t kMissingFileText[] = u"ファイルがありません。  ";
 inline constexpr char16_t kDataFailureLine1[] = u"データー読み込みに失敗しました。";
 inline constexpr char16_t kDataFailureLine2[] = u"正しく動作しません。終了して、再起動してください。";
+// Our own, after the missing file's name when the course is read from a
+// volume: its label and where it is mounted.
+inline constexpr char16_t kNotOnVolumeText[] = u"講座のディスク %1（%2）にもありません。";
 
 inline constexpr char16_t kResetQuestionLine1[] = u"今までの解答を全て削除して、";
 inline constexpr char16_t kResetQuestionLine2[] = u"最初の状態にしてもよろしいですか？";
@@ -144,6 +147,11 @@ private:
 // A problem data file of the installation: "data" of ProgramFolder, then of
 // ContentRoot (both programs search these two for their keys and records).
 QString findProblemDataFile(const StorageState &state, const QString &name);
+
+// What a content volume lacks of Peskar's course: the page record, the key
+// files it names and the explanation documents, each found neither in the
+// program folder nor on the volume. The storage's CourseGaps for Peskar.
+QStringList peskarCourseGaps(const StorageState &candidate);
 
 // Finds `name` in `folder`, exactly or, on media written elsewhere, in
 // another letter case (folder names too). Empty when there is none.

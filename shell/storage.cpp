@@ -34,6 +34,7 @@ constexpr char16_t kConfigMissingNolva[] =
     u"この「使用法」を一度アンインストールしてから、その後、再度インストールして見てください。";
 
 constexpr char16_t kNameTableMissing[] = u"QelData2 のファイルが有りません。";
+const QString kNameTablePath = u"data/QelData2.dat"_s;
 
 // Asked between the searches of the start-up.
 constexpr char16_t kWrongDisc[] = u"正しい\u3000CD-ROM が入っていますか・？";
@@ -276,17 +277,28 @@ void Storage::useLearnerFolder()
     state_.LearnerRoot = joinPath(state_.UserDataRoot, u"d"_s + state_.LearnerNumber);
 }
 
-// Content discs come as optical discs, disc images or sticks.
+// Content discs come as optical discs, disc images or sticks. Of two
+// volumes with the course's label (a disc and a half-made copy of it), the
+// one that holds the whole course is taken; when none does, the first.
 void Storage::scanForContent()
 {
     const QList<Volume> volumes = services_.volumes->list();
+    std::optional<Volume> partial;
     for (const Volume &volume : volumes) {
         state_.ContentRoot = StripTrailingBackslash(volume.RootPath);
         if (!volume.Label)
             continue;
         state_.ContentLabel = volume.Label->toUpper();
-        if (IsContentLabel(state_.ContentLabel))
+        if (!IsContentLabel(state_.ContentLabel))
+            continue;
+        if (!courseGaps_ || courseGaps_(state_).isEmpty())
             return;
+        if (!partial)
+            partial = volume;
+    }
+    if (partial) {
+        state_.ContentRoot = StripTrailingBackslash(partial->RootPath);
+        state_.ContentLabel = partial->Label->toUpper();
     }
 }
 
@@ -354,6 +366,25 @@ bool Storage::PrepareLearnerRoot()
     return complete;
 }
 
+bool Storage::prepareDataDisk()
+{
+    if (learnerStoreOnHardDisk(state_.MediaMode))
+        return true;
+    const QString &root = state_.LearnerRoot;
+    if (root.isEmpty() || state_.DataDiskLabel != kDataDiskLabel)
+        return false;
+    // A stick the teacher labelled for the learners' work is meant to take
+    // it: the folders it lacks are made, not asked for.
+    bool ready = true;
+    for (const char16_t *sub : {kDataFolderName, kAnswerFolderName}) {
+        const QString folder = joinPath(root, QString::fromUtf16(sub));
+        EnsureFolder(folder);
+        const QFileInfo info(folder);
+        ready = info.isDir() && !info.isSymLink() && ready;
+    }
+    return ready && CanWriteFolder(joinPath(root, QString::fromUtf16(kAnswerFolderName)));
+}
+
 StepResult Storage::RescanMedia()
 {
     state_.ContentRoot.clear();
@@ -374,13 +405,22 @@ StepResult Storage::RescanMedia()
 
 bool Storage::LoadExplanationNameTable(ExplanationNameTable &table)
 {
-    for (ExplanationNameEntry &entry : table.Entries)
-        entry = {};
-    const QString path = programFile(u"data/QelData2.dat"_s);
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo(programFile(kNameTablePath)).isFile()) {
+        for (ExplanationNameEntry &entry : table.Entries)
+            entry = {};
         services_.dialogs->message(QString::fromUtf16(kNameTableMissing));
         return false;
     }
+    return readExplanationNameTable(state_.ProgramFolder, table);
+}
+
+bool readExplanationNameTable(const QString &programFolder, ExplanationNameTable &table)
+{
+    for (ExplanationNameEntry &entry : table.Entries)
+        entry = {};
+    const QString path = joinPath(programFolder, kNameTablePath);
+    if (!QFileInfo(path).isFile())
+        return false;
     const std::optional<QByteArray> bytes = readRegularFile(path, kNameTableByteLimit);
     if (!bytes)
         return false;
@@ -416,8 +456,13 @@ LearnerFolderProblem Storage::checkLearnerFolder(const QString &number)
     const QFileInfo info(folder);
     if (info.isSymLink() || (info.exists() && !info.isDir()))
         return LearnerFolderProblem::NotAFolder;
-    if (!info.exists() && !QDir().mkdir(folder))
+    if (info.exists())
+        return LearnerFolderProblem::None;
+    // Only tried here: the folder is made once the media have been found,
+    // so a start that stops at the disc leaves nothing behind.
+    if (!QDir().mkdir(folder))
         return LearnerFolderProblem::CannotMake;
+    QDir().rmdir(folder);
     return LearnerFolderProblem::None;
 }
 
@@ -473,8 +518,12 @@ SearchOutcome Storage::SettleLearnerStore()
     for (int search = 1;; ++search) {
         if (FindDataDisk() == StepResult::EndProgram)
             return SearchOutcome::MediaConfigMissing;
-        if (state_.DataDiskLabel == kDataDiskLabel)
+        if (state_.DataDiskLabel == kDataDiskLabel) {
+            // Work left by an earlier run goes onto it before anything is
+            // counted; a stick that takes nothing is told of at the quit.
+            prepareDataDisk();
             return SearchOutcome::Found;
+        }
         const bool retry = services_.dialogs->askRetry(QString::fromUtf16(kWrongFloppyText));
         if (!retry || search == kMaxSearches)
             return SearchOutcome::GaveUp;

@@ -77,6 +77,11 @@ enum class SearchOutcome {
     MediaConfigMissing, // its message has been shown
 };
 
+// What a volume with the course's label lacks of the course: the files the
+// program needs that are neither in the program folder nor on the volume
+// (`candidate` has its ContentRoot). Empty: it holds the whole course.
+using CourseGaps = std::function<QStringList(const StorageState &candidate)>;
+
 // What the storage operations ask of the outside world.
 struct StorageServices
 {
@@ -86,6 +91,10 @@ struct StorageServices
     // The user's documents folder; empty when the system cannot say.
     std::function<QString()> documentsFolder;
 };
+
+// Reads "data/QelData2.dat" of the program folder into entries 0..3000,
+// saying nothing; false when it is missing or unreadable.
+bool readExplanationNameTable(const QString &programFolder, ExplanationNameTable &table);
 
 // The storage operations over one program's storage state. The state is
 // owned by the program; this object only holds what it needs to reach it.
@@ -123,6 +132,15 @@ public:
     // nothing; callers test the labels themselves.
     StepResult RescanMedia();
 
+    // The learner store on a data stick found by its label: makes the
+    // "data" and "kaitou" folders it lacks and tries a file there. True when
+    // it can take the work (always with the store on the hard disk).
+    bool prepareDataDisk();
+
+    // How a content volume is judged whole; set by the program, which knows
+    // its course. Without it every volume with the label holds the course.
+    void setCourseGaps(CourseGaps gaps) { courseGaps_ = std::move(gaps); }
+
     // Fills entries 0..3000 from "data/QelData2.dat" of ProgramFolder. A
     // missing file shows its message and leaves the table empty. False when
     // the table could not be read.
@@ -132,9 +150,9 @@ public:
     // False for an empty name or an existing entry; true when it tried.
     bool EnsureUserSubfolder(const QString &name);
 
-    // Whether the learner's folder for `number` can be used, made if it is
-    // missing: a plain folder directly inside UserDataRoot that is none of
-    // the installation's. Only when the learner store is on the hard disk;
+    // Whether the learner's folder for `number` can be used: a plain folder
+    // directly inside UserDataRoot that is none of the installation's, or
+    // one that can be made there (it is not left made). Only when the learner store is on the hard disk;
     // otherwise (or without a readable media configuration) there is
     // nothing to check here.
     LearnerFolderProblem checkLearnerFolder(const QString &number);
@@ -164,6 +182,7 @@ private:
 
     StorageState &state_;
     StorageServices services_;
+    CourseGaps courseGaps_;
     QStringList workingFiles_;
 };
 

@@ -150,6 +150,13 @@ struct Run
         return quit.lastOutcome();
     }
 
+    // The content disc went away under the item list: saved without the question.
+    QuitOutcome endAtOnce()
+    {
+        PeskarQuit quit({storage, host.dialogsFake, page, {}, [this]() -> SaveProgress * { return &progress; }});
+        return quit.saveBeforeEnd();
+    }
+
     QTemporaryDir dir;
     StorageState state;
     LateFloppy volumes;
@@ -192,6 +199,8 @@ private Q_SLOTS:
     void quitPaths_data();
     void quitPaths();
     void noToTheQuestion();
+    void endWithoutDiscSavesFirst_data();
+    void endWithoutDiscSavesFirst();
     void dataFailureAsksNothing();
     void progressCountsEveryFile();
     void copyIsReadBack();
@@ -199,7 +208,7 @@ private Q_SLOTS:
     void unsavedWorkCountsFromWhereItStayed();
 };
 
-enum class Fault { None, NoWork, StoreAnswerFolderIsAFile, WorkingRecordReadOnly, StoreFull };
+enum class Fault { None, NoWork, StoreAnswerFolderIsAFile, WorkingRecordReadOnly, StoreFull, BareStick, StickGone };
 
 void TestPeskarQuit::quitPaths_data()
 {
@@ -243,6 +252,12 @@ void TestPeskarQuit::quitPaths_data()
         << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)} << kAnswers << none << false;
     QTest::newRow("no working files") << u"NN"_s << 1 << Fault::NoWork << yes << QuitOutcome::Saved
                                       << QStringList{quitQuestion()} << none << none << false;
+    // A stick labelled QEL as the teacher made it: no folders yet.
+    QTest::newRow("stick without its folders") << u"NY"_s << 1 << Fault::BareStick << yes << QuitOutcome::Saved
+                                               << QStringList{quitQuestion()} << kAnswers << none << true;
+    QTest::newRow("stick takes no file")
+        << u"NY"_s << 1 << Fault::StickGone << yes << QuitOutcome::StoreUnwritable
+        << QStringList{quitQuestion(), keptNotice(kStickUnwritableText)} << none << kAnswers << false;
 }
 
 void TestPeskarQuit::quitPaths()
@@ -269,6 +284,14 @@ void TestPeskarQuit::quitPaths()
     }
     if (fault == Fault::WorkingRecordReadOnly)
         QVERIFY(QFile::setPermissions(record, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    if (fault == Fault::BareStick) {
+        QVERIFY(QDir(run.store()).removeRecursively());
+        QVERIFY(QDir().mkpath(run.store()));
+    }
+    // Still listed with its label, but nothing can be made there (as root,
+    // a read-only stick cannot be had without mounting one).
+    if (fault == Fault::StickGone)
+        QVERIFY(QDir(run.store()).removeRecursively());
 
     for (DialogAnswer a : answers)
         run.host.dialogsFake.script(a);
@@ -294,6 +317,7 @@ void TestPeskarQuit::quitPaths()
     QCOMPARE(QFile::exists(record), fault != Fault::NoWork && !recordStored);
     QCOMPARE(run.progress.begun, (storedAnswers.isEmpty() && keptAnswers.isEmpty()) || !run.closed
                                          || outcome == QuitOutcome::StoreNotFound
+                                         || outcome == QuitOutcome::StoreUnwritable
                                      ? 0
                                      : 1);
 
@@ -326,6 +350,47 @@ void TestPeskarQuit::noToTheQuestion()
     QCOMPARE(filesIn(run.working(u"kaitou"_s)), kAnswers);
     QVERIFY(filesIn(run.store() + u"/kaitou"_s).isEmpty());
     QCOMPARE(run.highlights, (QList<bool>{true, false}));
+}
+
+void TestPeskarQuit::endWithoutDiscSavesFirst_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("floppyOnList");
+    QTest::addColumn<QList<DialogAnswer>>("answers");
+    QTest::addColumn<QuitOutcome>("outcome");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("hard-disk store") << u"NN"_s << 1 << QList<DialogAnswer>{} << QuitOutcome::Saved
+                                     << QStringList{} << true;
+    QTest::newRow("floppy present") << u"NY"_s << 1 << QList<DialogAnswer>{} << QuitOutcome::Saved
+                                    << QStringList{} << true;
+    // The end comes all the same: Cancel keeps the work here, and says so.
+    QTest::newRow("floppy missing, Cancel")
+        << u"NY"_s << 0 << QList<DialogAnswer>{DialogAnswer::Cancel} << QuitOutcome::StoreNotFound
+        << QStringList{floppyQuestion(), keptNotice(kSaveFailedText)} << false;
+}
+
+void TestPeskarQuit::endWithoutDiscSavesFirst()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, floppyOnList);
+    QFETCH(QList<DialogAnswer>, answers);
+    QFETCH(QuitOutcome, outcome);
+    QFETCH(QStringList, told);
+    QFETCH(bool, stored);
+
+    Run run(mode, floppyOnList);
+    run.commitThree();
+    for (DialogAnswer a : answers)
+        run.host.dialogsFake.script(a);
+    QCOMPARE(run.endAtOnce(), outcome);
+    QCOMPARE(run.host.dialogsFake.texts(), told);
+    QCOMPARE(filesIn(run.store() + u"/kaitou"_s), stored ? kAnswers : QStringList{});
+    QCOMPARE(filesIn(run.working(u"kaitou"_s)), stored ? QStringList{} : kAnswers);
+    QCOMPARE(QFile::exists(run.store() + u"/data/DK252_3.dat"_s), stored);
+    if (stored)
+        QVERIFY(bytesOf(run.store() + u"/kaitou/YKNo_252.dat"_s).contains("3 0 1\r\n3 1 1\r\n3 2 1\r\n"));
 }
 
 void TestPeskarQuit::dataFailureAsksNothing()

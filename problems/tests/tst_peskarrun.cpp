@@ -78,6 +78,23 @@ struct Computer
         QDir().mkpath(dir.filePath(u"runtime"_s));
         QDir().mkpath(documents);
     }
+    // Sets the media configuration as a teacher writes it.
+    void media(const QByteArray &config)
+    {
+        QFile file(program + u"/data/CDFD.dat"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(config);
+    }
+    // A folder standing for a mounted volume, with the course's content
+    // copied onto it (empty: a fresh volume).
+    QString volume(const QString &name, bool withCourse)
+    {
+        const QString root = dir.filePath(u"media/"_s + name);
+        QDir().mkpath(root);
+        if (withCourse)
+            copyTree(QStringLiteral(TESMAL_SOURCE_DIR "/content/CDROM"), root);
+        return root;
+    }
     QString userData(const QString &sub = {}) const
     {
         return documents + u"/QelSoft2"_s + (sub.isEmpty() ? QString() : u'/' + sub);
@@ -162,6 +179,9 @@ private Q_SLOTS:
     void killedRunIsRecoveredForTheSameLearner();
     void killedRunIsRecoveredForItsOwnerNotTheNext();
     void resetThroughTheMenu();
+    void stickMadeTheTeachersWay();
+    void wholeCourseVolumeChosen();
+    void itemListWithoutTheDiscSavesBeforeTheEnd();
     void progressWindow();
     void noticeWindow();
 };
@@ -342,6 +362,82 @@ void TestPeskarRun::resetThroughTheMenu()
         QVERIFY(!again.mark(0));
         again.quit(computer);
     }
+}
+
+void TestPeskarRun::stickMadeTheTeachersWay()
+{
+    Computer computer;
+    computer.media("\"No\",\"Yes\"\r\n");
+    // Labelled QEL and nothing more: the folders are the program's to make.
+    const QString stick = computer.volume(u"QEL"_s, false);
+    computer.volumes.set({{stick, VolumeKind::Removable, u"QEL"_s}});
+    {
+        Start start(computer, u"51"_s);
+        start.write(0, kRight[0]);
+        start.quit(computer);
+        QCOMPARE(computer.dialogs.texts(), QStringList{u"「問題」を終了してもよろしいですか？"_s});
+    }
+    QCOMPARE(filesIn(stick + u"/kaitou"_s), (QStringList{u"YKNo_252.dat"_s, u"Yk252_3_0_1.dat"_s}));
+    QVERIFY(QFile::exists(stick + u"/data/DK252_3.dat"_s));
+    QVERIFY(filesIn(computer.userData(u"kaitou"_s), u"*.dat"_s).isEmpty());
+    // Nothing of the learner's went to the hard disk instead.
+    QVERIFY(!QFileInfo::exists(computer.userData(u"d51"_s)));
+    computer.dialogs.clear();
+    {
+        Start again(computer, u"51"_s);
+        QCOMPARE(again.answer(0), kRight[0]);
+        QVERIFY(again.mark(0));
+        again.quit(computer);
+    }
+}
+
+void TestPeskarRun::wholeCourseVolumeChosen()
+{
+    Computer computer;
+    computer.media("\"Yes\",\"No\"\r\n");
+    // The course is on the discs only.
+    for (const QString &name : QDir(computer.program + u"/data"_s).entryList({u"D?252_*"_s}))
+        QVERIFY(QFile::remove(computer.program + u"/data/"_s + name));
+    // First in mount order, a copy that stopped half-way: its keys are missing.
+    const QString half = computer.volume(u"a"_s, true);
+    for (const QString &name : QDir(half + u"/data"_s).entryList({u"DA252_*"_s}))
+        QVERIFY(QFile::remove(half + u"/data/"_s + name));
+    const QString whole = computer.volume(u"b"_s, true);
+    computer.volumes.set({{half, VolumeKind::Removable, u"TOKAMIR"_s}, {whole, VolumeKind::Optical, u"TOKAMIR"_s}});
+
+    Start start(computer, u"71"_s);
+    QCOMPARE(start.run.storageState().ContentRoot, whole);
+    QVERIFY(!start.form().page().DataLoadFailed);
+    QVERIFY(computer.dialogs.shown().isEmpty());
+    start.write(0, kRight[0]);
+    QVERIFY(start.mark(0));
+    start.quit(computer);
+}
+
+void TestPeskarRun::itemListWithoutTheDiscSavesBeforeTheEnd()
+{
+    Computer computer;
+    computer.media("\"Yes\",\"No\"\r\n");
+    computer.volumes.set({{computer.volume(u"cd"_s, true), VolumeKind::Optical, u"TOKAMIR"_s}});
+    Start start(computer, u"81"_s);
+    start.write(0, kRight[0]);
+    start.write(2, u"7"_s);
+    // The disc is taken out; the learner opens the item list.
+    computer.volumes.set({});
+    QAction *kensaku2 = start.run.mainWindow()->findChild<QAction *>(u"kensaku2"_s);
+    QVERIFY(kensaku2);
+    // As in the program, the end leaves the application's event loop.
+    QTimer::singleShot(0, kensaku2, &QAction::trigger);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    // Its message, no quit question, and the work is in the store already.
+    QCOMPARE(computer.dialogs.texts(), QStringList{u"正しい CD-ROM が入っていますか？"_s});
+    QCOMPARE(filesIn(computer.userData(u"d81/kaitou"_s)),
+             (QStringList{u"YKNo_252.dat"_s, u"Yk252_3_0_1.dat"_s, u"Yk252_3_2_1.dat"_s}));
+    QVERIFY(QFile::exists(computer.userData(u"d81/data/DK252_3.dat"_s)));
+    QVERIFY(filesIn(computer.userData(u"kaitou"_s), u"*.dat"_s).isEmpty());
+    QVERIFY(filesIn(computer.userData(u"QELTemp"_s), u"*.dat"_s).isEmpty());
 }
 
 void TestPeskarRun::progressWindow()

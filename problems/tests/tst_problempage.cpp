@@ -1,3 +1,4 @@
+#include "base/cp932.h"
 #include "base/dataline.h"
 #include "base/testing/filesizelimit.h"
 #include "editor/testing/fakeeditorhost.h"
@@ -60,6 +61,7 @@ struct Course
         state.ContentRoot = dir.filePath(u"prog/CDROM"_s);
         state.UserDataRoot = dir.filePath(u"user"_s);
         state.LearnerRoot = dir.filePath(u"user/d12"_s);
+        state.MediaMode = u"NN"_s;
         QDir().mkpath(state.UserDataRoot);
         QDir().mkpath(state.LearnerRoot + u"/kaitou"_s);
         services.dialogs = &host.dialogsFake;
@@ -140,6 +142,9 @@ private Q_SLOTS:
     void keyFileNames();
     void missingKeyFile();
     void missingPageRecord();
+    void missingFileNamesTheVolume();
+    void courseGapsOfAVolume_data();
+    void courseGapsOfAVolume();
     void commitWritesAttemptsAndCounts();
     void commitBytes();
     void emptyCommit();
@@ -219,6 +224,55 @@ void TestProblemPage::missingPageRecord()
     Course c;
     QVERIFY(!c.open());
     QCOMPARE(c.page.LoadFailureText, u"ファイルがありません。  DK252_3.dat"_s);
+}
+
+void TestProblemPage::missingFileNamesTheVolume()
+{
+    Course c;
+    c.state.MediaMode = u"YN"_s;
+    c.state.ContentRoot = c.dir.filePath(u"media/TOKAMIR"_s);
+    c.state.ContentLabel = u"TOKAMIR"_s;
+    QVERIFY(!c.open());
+    QCOMPARE(c.page.dataFailureMessage(),
+             u"ファイルがありません。  DK252_3.dat\r\n講座のディスク TOKAMIR（"_s + c.state.ContentRoot
+                 + u"）にもありません。\r\n\r\nデーター読み込みに失敗しました。\r\n\r\n"
+                   u"正しく動作しません。終了して、再起動してください。"_s);
+}
+
+void TestProblemPage::courseGapsOfAVolume_data()
+{
+    QTest::addColumn<QString>("where");   // "volume" or "program": where the course lies
+    QTest::addColumn<QString>("removed"); // a file taken from it
+    QTest::addColumn<QStringList>("gaps");
+    QTest::newRow("whole course on the volume") << u"volume"_s << QString() << QStringList{};
+    QTest::newRow("whole course in the program folder") << u"program"_s << QString() << QStringList{};
+    QTest::newRow("a key missing") << u"volume"_s << u"data/DA252_3_2_2.dat"_s
+                                   << QStringList{u"DA252_3_2_2.dat"_s};
+    QTest::newRow("no page record") << u"volume"_s << u"data/DK252_3.dat"_s << QStringList{u"DK252_3.dat"_s};
+    QTest::newRow("a document missing") << u"volume"_s << u"QELFILE/外角.rtf"_s << QStringList{u"外角.rtf"_s};
+}
+
+void TestProblemPage::courseGapsOfAVolume()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, gaps);
+
+    Course c;
+    c.state.ContentRoot = c.dir.filePath(u"media/TOKAMIR"_s);
+    const bool onVolume = where == u"volume";
+    const QString root = onVolume ? c.state.ContentRoot : c.state.ProgramFolder;
+    c.writeStandardData(root + u"/data"_s);
+    const QString documents = root + (onVolume ? u"/QELFILE/"_s : u"/Qelfile/"_s);
+    for (const QString &name : {u"F252_3_1.rtf"_s, u"外角.rtf"_s})
+        writeBytes(documents + name, "{\\rtf1 x}");
+    writeBytes(c.data(u"QelData2.dat"_s), toCp932(u"\"F252_3_1.rtf\",\"F252_3_1.rtf\"\r\n"
+                                                  u"\"外角.rtf\",\"外角.rtf\"\r\n"));
+    if (!removed.isEmpty())
+        QVERIFY(QFile::remove(root + u'/' + removed));
+    QDir().mkpath(c.state.ContentRoot);
+
+    QCOMPARE(peskarCourseGaps(c.state), gaps);
 }
 
 void TestProblemPage::commitWritesAttemptsAndCounts()

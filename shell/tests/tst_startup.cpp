@@ -275,7 +275,9 @@ void TestStartup::peskarStartsToItsMainWindow()
     QCOMPARE(state.ContentRoot, u"/media/cd1"_s);
     QCOMPARE(state.ContentLabel, u"TOKAMIR"_s);
     QCOMPARE(state.LearnerRoot, fx.stick);
-    QVERIFY(QDir(fx.stick).isEmpty());
+    // The stick gets the folders its copy needs, nothing more.
+    QCOMPARE(QDir(fx.stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{u"data"_s, u"kaitou"_s}));
     QVERIFY(run.explanationNames().Entries[0].Name.endsWith(u".rtf"_s));
 
     // The splash waits one tick of its timer before the main window loads.
@@ -383,8 +385,11 @@ void TestStartup::mainEnds()
     QCOMPARE(fx.volumes.listCalls(), searches);
     QVERIFY(!run.splash());
     QVERIFY(!run.mainWindow());
-    // Nothing was written at the root of the disk in place of a user folder.
+    // Nothing was written at the root of the disk in place of a user folder,
+    // and a start that stopped made no learner folder either.
     QVERIFY(!QFileInfo::exists(u"/d12"_s));
+    if (!number.isEmpty())
+        QVERIFY(!QFileInfo::exists(fx.documents + u"/QelSoft2/d"_s + number));
 }
 
 void TestStartup::secondCopyEndsWhileFirstRuns()

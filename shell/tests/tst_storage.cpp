@@ -94,6 +94,10 @@ private Q_SLOTS:
     void learnerStore_data();
     void learnerStore();
     void rescanFindsAgainAndCreatesNothing();
+    void wholeCourseVolumeChosen_data();
+    void wholeCourseVolumeChosen();
+    void dataStickPrepared_data();
+    void dataStickPrepared();
     void nameTableKeepsEntries0To3000();
     void nameTableReadsCp932Records();
     void nameTableMissing();
@@ -385,8 +389,12 @@ void TestStorage::learnerStore()
     for (const ScriptedDialogs::Shown &shown : inst.dialogs.shown())
         QCOMPARE(shown.text, kWrongFloppy);
 
-    // Folders are made on the hard disk only, never on a data floppy.
-    QVERIFY(QDir(stick).isEmpty());
+    // A stick found by its label gets the two folders the copy needs and
+    // nothing else; a stick that was not chosen is left alone.
+    const bool onStick = learnerRoot == stick;
+    QStringList onIt = QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    onIt.sort();
+    QCOMPARE(onIt, onStick ? (QStringList{u"data"_s, u"kaitou"_s}) : QStringList{});
     const bool onHardDisk = learnerRoot.startsWith(inst.state.UserDataRoot);
     QCOMPARE(inst.volumes.listCalls(), onHardDisk ? 0 : qMax(questions, 1));
     if (onHardDisk) {
@@ -417,6 +425,112 @@ void TestStorage::rescanFindsAgainAndCreatesNothing()
     QVERIFY(QFile::remove(inst.programFolder + u"/data/CDFD.dat"_s));
     QCOMPARE(inst.storage.RescanMedia(), StepResult::EndProgram);
     QCOMPARE(inst.dialogs.shown().size(), 1);
+}
+
+void TestStorage::wholeCourseVolumeChosen_data()
+{
+    QTest::addColumn<VolumeList>("volumes"); // a root ending in "-part" lacks part of the course
+    QTest::addColumn<QString>("contentRoot");
+    QTest::addColumn<QString>("contentLabel");
+
+    QTest::newRow("half-made copy first, the disc second")
+        << VolumeList{optical(u"/media/a-part"_s, u"TOKAMIR"_s), optical(u"/media/b"_s, u"TOKAMIR"_s)}
+        << u"/media/b"_s << u"TOKAMIR"_s;
+    QTest::newRow("the disc first")
+        << VolumeList{optical(u"/media/a"_s, u"tokamir"_s), optical(u"/media/b-part"_s, u"TOKAMIR"_s)}
+        << u"/media/a"_s << u"TOKAMIR"_s;
+    QTest::newRow("whole course under the other label")
+        << VolumeList{optical(u"/media/a-part"_s, u"TOKAMIR"_s), removable(u"/media/b"_s, u"VELSHA"_s),
+                      optical(u"/media/c"_s, u"MUSIC"_s)}
+        << u"/media/b"_s << u"VELSHA"_s;
+    // None is whole: the first with the label, whose gaps the page names later.
+    QTest::newRow("both half-made")
+        << VolumeList{optical(u"/media/a-part"_s, u"TOKAMIR"_s), optical(u"/media/b-part"_s, u"TOKAMIR"_s),
+                      optical(u"/media/c"_s, u"MUSIC"_s)}
+        << u"/media/a-part"_s << u"TOKAMIR"_s;
+}
+
+void TestStorage::wholeCourseVolumeChosen()
+{
+    QFETCH(VolumeList, volumes);
+    QFETCH(QString, contentRoot);
+    QFETCH(QString, contentLabel);
+
+    Installation inst("\"Yes\",\"No\"\r\n");
+    inst.volumes.set(volumes);
+    QStringList judged;
+    inst.storage.setCourseGaps([&judged](const StorageState &candidate) {
+        judged << candidate.ContentRoot;
+        return candidate.ContentRoot.endsWith(u"-part"_s) ? QStringList{u"DK252_3.dat"_s} : QStringList{};
+    });
+    // The start and every later search (item list, quit) choose alike.
+    QCOMPARE(inst.storage.SettleContent(), SearchOutcome::Found);
+    QCOMPARE(inst.state.ContentRoot, contentRoot);
+    QCOMPARE(inst.state.ContentLabel, contentLabel);
+    inst.state.ContentRoot.clear();
+    QCOMPARE(inst.storage.RescanMedia(), StepResult::Done);
+    QCOMPARE(inst.state.ContentRoot, contentRoot);
+    QCOMPARE(inst.state.ContentLabel, contentLabel);
+    QVERIFY(inst.dialogs.shown().isEmpty());
+    // Only volumes with the course's label are looked into.
+    for (const QString &root : std::as_const(judged))
+        QVERIFY(!root.endsWith(u"/c"_s));
+}
+
+void TestStorage::dataStickPrepared_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<QStringList>("folders"); // real folders on the stick afterwards
+
+    const QByteArray ny = "\"No\",\"Yes\"\r\n";
+    const QStringList both{u"data"_s, u"kaitou"_s};
+    QTest::newRow("bare stick: folders made") << ny << QString() << true << both;
+    QTest::newRow("folders there") << ny << u"folders"_s << true << both;
+    QTest::newRow("a file where kaitou goes") << ny << u"kaitou file"_s << false << QStringList{u"data"_s};
+    QTest::newRow("a link where data goes") << ny << u"data link"_s << false << QStringList{u"kaitou"_s};
+    QTest::newRow("stick pulled") << ny << u"gone"_s << false << QStringList{};
+    QTest::newRow("store on the hard disk: nothing to do")
+        << QByteArray("\"No\",\"No\"\r\n") << QString() << true << QStringList{};
+}
+
+void TestStorage::dataStickPrepared()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, setup);
+    QFETCH(bool, ready);
+    QFETCH(QStringList, folders);
+
+    Installation inst(config);
+    const QString stick = inst.dir.filePath(u"stick"_s);
+    const QString outside = inst.dir.filePath(u"outside"_s);
+    QDir().mkpath(outside);
+    if (setup != u"gone")
+        QDir().mkpath(stick);
+    if (setup == u"folders") {
+        QDir().mkpath(stick + u"/data"_s);
+        QDir().mkpath(stick + u"/kaitou"_s);
+    } else if (setup == u"kaitou file") {
+        writeBytes(stick + u"/kaitou"_s, "x");
+    } else if (setup == u"data link") {
+        QVERIFY(QFile::link(outside, stick + u"/data"_s));
+    }
+    inst.volumes.set({removable(stick, u"QEL"_s)});
+    QCOMPARE(inst.storage.RescanMedia(), StepResult::Done);
+    if (setup != u"gone")
+        QCOMPARE(inst.state.DataDiskLabel, u"QEL"_s);
+
+    QCOMPARE(inst.storage.prepareDataDisk(), ready);
+    QStringList made;
+    for (const QFileInfo &info : QDir(stick).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        made << info.fileName();
+    made.sort();
+    QCOMPARE(made, folders);
+    // Nothing went through the link, and the write test left nothing.
+    QVERIFY(QDir(outside).isEmpty());
+    QVERIFY(filesNamed(inst.dir.path(), u"QelTest.dat"_s).isEmpty());
+    QVERIFY(!QFileInfo::exists(stick + u"/Version"_s));
 }
 
 void TestStorage::nameTableKeepsEntries0To3000()
@@ -531,7 +645,8 @@ void TestStorage::learnerFolderCheck_data()
     const QByteArray disk = "\"No\",\"No\"\r\n";
     const QByteArray floppy = "\"No\",\"Yes\"\r\n";
     using P = LearnerFolderProblem;
-    QTest::newRow("new learner: made") << disk << QString() << u"12"_s << P::None << true;
+    // Made only once the media are found: a start that stops earlier leaves nothing.
+    QTest::newRow("new learner: could be made") << disk << QString() << u"12"_s << P::None << false;
     QTest::newRow("learner folder there") << disk << u"folder"_s << u"12"_s << P::None << true;
     QTest::newRow("a file in its place") << disk << u"file"_s << u"12"_s << P::NotAFolder << false;
     QTest::newRow("a link in its place") << disk << u"link"_s << u"12"_s << P::NotAFolder << false;
@@ -540,7 +655,7 @@ void TestStorage::learnerFolderCheck_data()
                                                 << true;
     QTest::newRow("installation's folder, other case") << disk << u"program store"_s << u"ATA"_s
                                                        << P::Installation << false;
-    QTest::newRow("ata in the documents store") << disk << QString() << u"ata"_s << P::None << true;
+    QTest::newRow("ata in the documents store") << disk << QString() << u"ata"_s << P::None << false;
     QTest::newRow("store on a floppy: nothing here") << floppy << u"file"_s << u"12"_s << P::None << false;
     QTest::newRow("no configuration: Main ends later") << QByteArray() << QString() << u"12"_s << P::None
                                                        << false;
