@@ -151,10 +151,10 @@ QString ProblemPage::dataFailureMessage() const
 {
     // The course on a volume: which one was looked at, since a half-made
     // copy may carry the disc's label.
-    const QString &mode = state().MediaMode;
-    const bool onVolume = mode != u"NY" && mode != u"NN" && !state().ContentRoot.isEmpty();
+    const QString &content = state().ContentRoot;
+    const bool onVolume = !content.isEmpty() && content != joinPath(state().ProgramFolder, u"CDROM"_s);
     const QString where = onVolume ? u"\r\n"_s + QString::fromUtf16(kNotOnVolumeText)
-                                                    .arg(state().ContentLabel, state().ContentRoot)
+                                                    .arg(state().ContentLabel, content)
                                    : QString();
     return LoadFailureText + where + u"\r\n\r\n"_s + QString::fromUtf16(kDataFailureLine1) + u"\r\n\r\n"_s
         + QString::fromUtf16(kDataFailureLine2);

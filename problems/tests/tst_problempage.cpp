@@ -61,7 +61,6 @@ struct Course
         state.ContentRoot = dir.filePath(u"prog/CDROM"_s);
         state.UserDataRoot = dir.filePath(u"user"_s);
         state.LearnerRoot = dir.filePath(u"user/d12"_s);
-        state.MediaMode = u"NN"_s;
         QDir().mkpath(state.UserDataRoot);
         QDir().mkpath(state.LearnerRoot + u"/kaitou"_s);
         services.dialogs = &host.dialogsFake;
