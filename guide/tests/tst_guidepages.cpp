@@ -331,6 +331,40 @@ private Q_SLOTS:
         window->owari()->trigger();
         QVERIFY(!window->isVisible());
     }
+
+    // The course's explanations only on discs, the first of two with the
+    // label a copy that lacks one: Nolva reads from the whole one.
+    void nolvaTakesTheWholeCourseVolume()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(u"program"_s);
+        const QString documents = dir.filePath(u"documents"_s);
+        copyTree(QStringLiteral(TESMAL_SOURCE_DIR "/content"), program);
+        QVERIFY(QDir(program + u"/Qelfile"_s).removeRecursively());
+        QFile config(program + u"/data/CDFD.dat"_s);
+        QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write("\"Yes\",\"No\"\r\n");
+        config.close();
+        const QString half = dir.filePath(u"media/a"_s);
+        const QString whole = dir.filePath(u"media/b"_s);
+        for (const QString &root : {half, whole})
+            copyTree(QStringLiteral(TESMAL_SOURCE_DIR "/content/CDROM"), root);
+        QVERIFY(QFile::remove(half + u"/QELFILE/外角.rtf"_s));
+        QDir().mkpath(documents);
+        ScriptedDialogs dialogs;
+        FakeVolumes volumes({{half, VolumeKind::Optical, u"TOKAMIR"_s}, {whole, VolumeKind::Optical, u"TOKAMIR"_s}});
+        ProgramRun run({Program::Nolva, program, dir.filePath(u"runtime"_s), &dialogs, &volumes,
+                        [&] { return documents; }});
+        NolvaSession session(run);
+        {
+            LearnerNumberAnswer answer(u"7"_s);
+            QCOMPARE(run.Main(), StartupOutcome::Running);
+        }
+        QCOMPARE(run.storageState().ContentRoot, whole);
+        session.viewer().ShowExplanation(u"外角.rtf"_s);
+        QVERIFY(session.viewer().firstWindow() && session.viewer().firstWindow()->isVisible());
+        QVERIFY(dialogs.shown().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestGuidePages)
