@@ -428,8 +428,12 @@ void TestPeskarRun::itemListWithoutTheDiscSavesBeforeTheEnd()
     QVERIFY(kensaku2);
     // As in the program, the end leaves the application's event loop.
     QTimer::singleShot(0, kensaku2, &QAction::trigger);
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QTimer tooLong;
+    tooLong.setSingleShot(true);
+    QObject::connect(&tooLong, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    tooLong.start(10000);
     QCOMPARE(QCoreApplication::exec(), 0);
+    tooLong.stop();
 
     // Its message, no quit question, and the work is in the store already.
     QCOMPARE(computer.dialogs.texts(), QStringList{u"正しい CD-ROM が入っていますか？"_s});
