@@ -2,12 +2,23 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tesmal {
 
 namespace {
 constexpr int kBorder = 1;
-}
+// The drawing reaches this far past the field's own width, in its units:
+// fifty symbols of 26 and a gap of 8 after each fraction fit with room left.
+constexpr int kDrawingUnits = 1700;
+// The marks at an edge where symbols are hidden.
+constexpr int kMarkWidth = 4;
+constexpr int kMarkHalfHeight = 5;
+const QColor kMarkColour(0x59, 0x59, 0x59);
+} // namespace
 
 AnswerCanvasWidget::AnswerCanvasWidget(int index, QWidget *parent)
     : QWidget(parent), index_(index)
@@ -32,7 +43,10 @@ void AnswerCanvasWidget::ensureImage()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize inner = innerSize();
-    const QSize pixels = (QSizeF(inner) * ratio).toSize();
+    const int scaleWidth = mapping_.scale.ScaleWidth;
+    const qreal drawingWidth =
+        scaleWidth > 0 ? inner.width() * qreal(scaleWidth + kDrawingUnits) / scaleWidth : inner.width();
+    const QSize pixels = QSizeF(drawingWidth * ratio, inner.height() * ratio).toSize();
     if (image_.size() == pixels && image_.devicePixelRatio() == ratio)
         return;
     QImage fresh(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -54,8 +68,42 @@ PainterCanvas AnswerCanvasWidget::painterCanvas()
 
 void AnswerCanvasWidget::clear()
 {
-    painterCanvas().clear();
+    ensureImage();
+    image_.fill(Qt::white);
     update();
+}
+
+void AnswerCanvasWidget::setView(const CanvasView &view)
+{
+    if (view == view_)
+        return;
+    view_ = view;
+    update();
+}
+
+qreal AnswerCanvasWidget::scrollPixels() const
+{
+    const int scaleWidth = mapping_.scale.ScaleWidth;
+    if (scaleWidth <= 0)
+        return 0;
+    // Whole device pixels, so the caret's line stays sharp.
+    const qreal ratio = image_.isNull() ? devicePixelRatioF() : image_.devicePixelRatio();
+    return std::round(view_.scrollX * mapping_.size.width() / scaleWidth * ratio) / ratio;
+}
+
+QImage AnswerCanvasWidget::wholeAnswerImage() const
+{
+    if (image_.isNull())
+        return image_;
+    const qreal ratio = image_.devicePixelRatio();
+    const int scaleWidth = mapping_.scale.ScaleWidth;
+    qreal width = mapping_.size.width();
+    // A symbol may reach a little past its cell's right edge.
+    if (scaleWidth > 0)
+        width = std::max(width, (view_.drawingRight + 8) * mapping_.size.width() / scaleWidth);
+    QImage whole = image_.copy(0, 0, std::min(image_.width(), int(std::ceil(width * ratio))), image_.height());
+    whole.setDevicePixelRatio(ratio);
+    return whole;
 }
 
 void AnswerCanvasWidget::drawText(double x, double y, const QString &text, int pointSize, QRgb colour)
@@ -74,8 +122,27 @@ void AnswerCanvasWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (!image_.isNull())
-        painter.drawImage(QPointF(kBorder, kBorder), image_);
+    if (!image_.isNull()) {
+        const qreal ratio = image_.devicePixelRatio();
+        const QSizeF inner = innerSize();
+        const QRectF shown(scrollPixels() * ratio, 0, inner.width() * ratio, inner.height() * ratio);
+        painter.drawImage(QPointF(kBorder, kBorder), image_, shown);
+    }
+    // Small arrowheads at an edge beyond which symbols are hidden.
+    const qreal middle = height() / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kMarkColour);
+    if (view_.hiddenLeft) {
+        const qreal x = kBorder + 1;
+        painter.drawPolygon(QPolygonF{QPointF(x, middle), QPointF(x + kMarkWidth, middle - kMarkHalfHeight),
+                                      QPointF(x + kMarkWidth, middle + kMarkHalfHeight)});
+    }
+    if (view_.hiddenRight) {
+        const qreal x = width() - kBorder - 1;
+        painter.drawPolygon(QPolygonF{QPointF(x, middle), QPointF(x - kMarkWidth, middle - kMarkHalfHeight),
+                                      QPointF(x - kMarkWidth, middle + kMarkHalfHeight)});
+    }
+    painter.setBrush(Qt::NoBrush);
     // A thin sunken edge, so the field stands out on a white page.
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawLine(0, 0, width() - 1, 0);

@@ -22,8 +22,16 @@ public:
     int index() const { return index_; }
     void setScale(const CanvasScale &scale);
     const CanvasScale &scale() const { return mapping_.scale; }
+    // The whole drawing, at the field's scale from x = 0: wider than the
+    // field, which shows the part that `view()` says.
     const QImage &image() const { return image_; }
+    const CanvasView &view() const { return view_; }
+    // The drawing of the whole answer, at least as wide as the field.
+    QImage wholeAnswerImage() const;
+    // Logical pixels the drawing is moved left on screen.
+    qreal scrollPixels() const;
 
+    void setView(const CanvasView &view) override;
     void clear() override;
     void drawText(double x, double y, const QString &text, int pointSize, QRgb colour) override;
     void drawLine(double x1, double y1, double x2, double y2, QRgb colour) override;
@@ -56,6 +64,7 @@ private:
     int index_;
     ScaleMapping mapping_;
     QImage image_;
+    CanvasView view_;
 };
 
 } // namespace tesmal

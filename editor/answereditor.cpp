@@ -79,6 +79,9 @@ constexpr int kWideSymbolPoints = 14;
 constexpr int kExponentPoints = 10;
 constexpr int kLastFractionRow = kFractionCount - 1;
 constexpr int kNolvaInitFields = 20;
+// Room kept between the caret and a field's edge when the drawing scrolls,
+// a little over a symbol's overhang, where the edge marks stand.
+constexpr int kViewMargin = 12;
 
 const QString &rootSign()
 {
@@ -89,6 +92,13 @@ const QString &rootSign()
 bool isWideSymbol(const QString &text)
 {
     return text == u"×" || text == u"÷";
+}
+
+// Where a symbol is written: codes above 122 stand 8 units left of their
+// cell, except "|", which is shown as ",".
+int textX(const QString &text, int cellX)
+{
+    return signedSymbolCode(text) > 122 && text != u"|" ? cellX - kWideSymbolShift : cellX;
 }
 
 } // namespace
@@ -278,6 +288,31 @@ void BasicAnswerEditor<Int>::eraseCaretOn(AnswerCanvas *canvas)
 }
 
 template <class Int>
+void BasicAnswerEditor<Int>::followCaret(int caretX)
+{
+    Field &f = active();
+    const int width = f.Scale.ScaleWidth;
+    int left = caretX;
+    int right = caretX;
+    for (int k = 0; k < f.CellCount; ++k) {
+        const Cell &cell = f.Cells[k];
+        left = std::min(left, textX(cell.Text, cell.X));
+        right = std::max(right, cell.X + cell.Width);
+    }
+    int scroll = f.ScrollX;
+    if (caretX - scroll > width - kViewMargin)
+        scroll = caretX - (width - kViewMargin);
+    if (caretX - scroll < kViewMargin)
+        scroll = caretX - kViewMargin;
+    // No blank field end while symbols are hidden on the left.
+    scroll = std::max(0, std::min(scroll, right + kViewMargin - width));
+    f.ScrollX = scroll;
+    const CanvasView view{scroll, left < scroll, right > scroll + width, right};
+    if (AnswerCanvas *canvas = host_.canvas(CurrentPage, currentField()))
+        canvas->setView(view);
+}
+
+template <class Int>
 void BasicAnswerEditor<Int>::EraseCaret(int field)
 {
     eraseCaretOn(host_.canvas(CurrentPage, field));
@@ -308,6 +343,9 @@ void BasicAnswerEditor<Int>::InitAnswerFields()
         host_.setCanvasScale(CurrentPage, i, f.Scale);
         f.BaseX = static_cast<Int>(roundHalfEven(10.0f * f.WidthRatio) + 10);
         f.BaseY = static_cast<Int>(roundHalfEven(-30.0f * f.HeightRatio) + (f.AllowsFractions ? 6 : 0));
+        f.ScrollX = 0;
+        if (AnswerCanvas *canvas = host_.canvas(CurrentPage, i))
+            canvas->setView({});
     }
     for (int i = 0; i <= emptied; ++i) {
         Field &f = field(i);
@@ -796,6 +834,12 @@ void BasicAnswerEditor<Int>::LayoutAnswer()
             Fraction &current = f.Fractions[fraction];
             current.NumeratorStart = static_cast<Int>(s);
             current.NumeratorWidth = static_cast<Int>(runWidth(s, k));
+            // A normal symbol written between a denominator and its numerator
+            // closes that fraction: the numerator cells after it have no
+            // denominator of their own to centre on and simply follow on, or
+            // they would be drawn back over the start of the answer.
+            if (s == 0 || f.Cells[s - 1].Place != CellPlace::Bunbo)
+                continue;
             // Centre the shorter part over or under the longer one.
             const int left = current.DenominatorLeft;
             const int numeratorWidth = current.NumeratorWidth;
@@ -865,7 +909,7 @@ void BasicAnswerEditor<Int>::DrawFieldOn(AnswerCanvas &canvas) const
         const int u = signedSymbolCode(cell.Text);
         const QRgb colour = symbolColour(u);
         const bool comma = cell.Text == u"|";
-        const int x = (u > 122 && !comma) ? cell.X - kWideSymbolShift : cell.X;
+        const int x = textX(cell.Text, cell.X);
         if (cell.Text == rootSign())
             drawRootSign(canvas, cell, colour);
         else if (!cell.Text.isEmpty())
@@ -885,6 +929,8 @@ void BasicAnswerEditor<Int>::DrawAnswer()
         return;
     if (AnswerCanvas *canvas = host_.canvas(CurrentPage, currentField()))
         DrawFieldOn(*canvas);
+    // Also while stored answers load and the caret does not blink.
+    followCaret(active().StopX[Cursor[currentField()]]);
     RefreshCaret();
     focusActive();
 }
@@ -908,6 +954,7 @@ void BasicAnswerEditor<Int>::BlinkCaret()
     CaretX = f.StopX[c];
     CaretY = f.StopY[c];
     CaretHeight = f.StopHeight[c];
+    followCaret(CaretX);
     UpdateModeIndicators();
     const int blinkPage = host_.blinkPage(CurrentPage);
     if (blinkPage < 0 || blinkPage >= kPageCount || !host_.pageVisible(blinkPage))
@@ -1039,15 +1086,15 @@ void BasicAnswerEditor<Int>::CaretUp()
         host_.clickField(currentField() - 1);
         return;
     }
+    // The caret takes the height of the row it lands in, so that it, the
+    // exponent button and the next symbol agree.
     auto moveTo = [&](int i) {
         Cursor[currentField()] = static_cast<Int>(i);
-        f.StopX[i] = f.Cells[i].X;
-        f.StopY[i] = f.Cells[i].Y;
+        setStop(i, positionOf(i));
     };
     auto moveToEnd = [&]() {
         Cursor[currentField()] = static_cast<Int>(n);
-        f.StopY[n] = f.Cells[n - 1].Y;
-        f.StopX[n] = static_cast<Int>(rightEdge(n - 1));
+        setStop(n, rightEdge(n - 1), f.Cells[n - 1].Y, f.Cells[n - 1].Height);
     };
 
     const bool onDenominator = f.StopY[c] == kDenominatorY && f.Cells[c].Y == kDenominatorY && c < n;
@@ -1118,14 +1165,10 @@ void BasicAnswerEditor<Int>::CaretDown()
             }
         }
         Cursor[currentField()] = static_cast<Int>(target);
-        const Position p = positionOf(target);
-        f.StopX[target] = static_cast<Int>(p.X);
-        f.StopY[target] = static_cast<Int>(p.Y);
+        setStop(target, positionOf(target));
     }
-    if (Cursor[currentField()] == 0 && f.StopY[0] == f.BaseY && n > 0) {
-        f.StopX[0] = f.Cells[0].X;
-        f.StopY[0] = f.Cells[0].Y;
-    }
+    if (Cursor[currentField()] == 0 && f.StopY[0] == f.BaseY && n > 0)
+        setStop(0, positionOf(0));
     RefreshCaret();
     focusActive();
 }

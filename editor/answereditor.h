@@ -182,6 +182,8 @@ private:
     int rightEdge(int k) const;
     void resetStops();
     void eraseCaretOn(AnswerCanvas *canvas);
+    // Scrolls the active field's drawing so that a caret at `caretX` is in view.
+    void followCaret(int caretX);
     void drawRootSign(AnswerCanvas &canvas, const Cell &cell, QRgb colour) const;
     void clearCells(Field &f, int from);
     Fraction &currentFractionRow();

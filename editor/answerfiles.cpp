@@ -85,7 +85,9 @@ QList<StoredCell> answerCellsFromLines(const QList<DataLine> &lines)
 std::optional<QList<StoredCell>> readAnswerFile(const QString &path)
 {
     const auto lines = readDataFile(path);
-    if (!lines)
+    // An answer holds at most fifty symbols; a longer file was not written
+    // by us, and cutting it short would show an answer nobody wrote.
+    if (!lines || lines->size() > kMaxSymbols)
         return std::nullopt;
     return answerCellsFromLines(*lines);
 }

@@ -50,6 +50,7 @@ bool writeAnswerFile(const QString &path, std::span<const StoredCell> cells, QSt
 // A place the file names that is none of ours reads as the normal row.
 QList<StoredCell> answerCellsFromLines(const QList<DataLine> &lines);
 AnswerKey answerKeyFromLines(const QList<DataLine> &lines);
+// No value for a file of more than fifty cells, as for one that cannot be read.
 std::optional<QList<StoredCell>> readAnswerFile(const QString &path);
 std::optional<AnswerKey> readKeyFile(const QString &path);
 

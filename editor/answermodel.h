@@ -82,6 +82,9 @@ struct BasicAnswerField
     bool AllowsFractions = false;
     std::array<BasicFractionExtent<Int>, kFractionCount> Fractions{};
     CanvasScale Scale;
+    // How far the drawing on screen is moved left to keep the caret in view;
+    // the cells' positions do not depend on it.
+    int ScrollX = 0;
 };
 
 template <class Int>

@@ -114,27 +114,46 @@ bool syncFileSystemOf(const QString &folder)
 
 enum class Sync { EachFile, Later };
 
-bool copyAndReadBack(const QString &from, const QString &toFolder, Sync sync)
+bool copyAndReadBack(const WorkFiles &files, const QString &from, const QString &toFolder, Sync sync)
 {
     if (toFolder.isEmpty() || !isPlainFolder(toFolder))
         return false;
-    const std::optional<QByteArray> bytes = readBounded(from, kMaxWorkingFileBytes);
+    const std::optional<QByteArray> bytes = files.read(from, kMaxWorkingFileBytes);
     if (!bytes)
         return false;
     const QString target = joinPath(toFolder, QFileInfo(from).fileName());
-    const bool written =
-        sync == Sync::EachFile ? writeFileAtomically(target, *bytes) : replaceUnsynced(target, *bytes);
-    if (!written)
+    if (!files.replace(target, *bytes, sync == Sync::EachFile))
         return false;
-    const std::optional<QByteArray> back = readBounded(target, kMaxWorkingFileBytes);
+    const std::optional<QByteArray> back = files.read(target, kMaxWorkingFileBytes);
     return back && *back == *bytes;
 }
 
 } // namespace
 
-bool copyVerified(const QString &from, const QString &toFolder)
+std::optional<QByteArray> WorkFiles::read(const QString &path, qint64 limit) const
 {
-    return copyAndReadBack(from, toFolder, Sync::EachFile);
+    return readBounded(path, limit);
+}
+
+bool WorkFiles::replace(const QString &target, const QByteArray &bytes, bool synced) const
+{
+    return synced ? writeFileAtomically(target, bytes) : replaceUnsynced(target, bytes);
+}
+
+bool WorkFiles::sync(const QString &folder) const
+{
+    return syncFileSystemOf(folder);
+}
+
+const WorkFiles &systemWorkFiles()
+{
+    static const WorkFiles files;
+    return files;
+}
+
+bool copyVerified(const QString &from, const QString &toFolder, const WorkFiles &files)
+{
+    return copyAndReadBack(files, from, toFolder, Sync::EachFile);
 }
 
 bool isArchiveOnly(const QString &path)
@@ -143,7 +162,7 @@ bool isArchiveOnly(const QString &path)
     return isPlainFile(info) && info.permissions().testFlag(QFileDevice::WriteOwner);
 }
 
-LearnerWork::LearnerWork(const StorageState &state) : state_(state)
+LearnerWork::LearnerWork(const StorageState &state, const WorkFiles &files) : state_(state), files_(files)
 {
 }
 
@@ -195,14 +214,14 @@ SaveReport LearnerWork::SaveLearnerWork(SaveProgress *progress)
     int done = 0;
     for (const QString &file : records) {
         if (isArchiveOnly(file)) {
-            (copyAndReadBack(file, dataTarget, Sync::Later) ? report.saved : report.failed) << file;
+            (copyAndReadBack(files_, file, dataTarget, Sync::Later) ? report.saved : report.failed) << file;
             ++done;
         }
         if (progress)
             progress->step(done * 100 / report.total);
     }
     for (const QString &file : answers) {
-        (copyAndReadBack(file, answerTarget, Sync::Later) ? report.saved : report.failed) << file;
+        (copyAndReadBack(files_, file, answerTarget, Sync::Later) ? report.saved : report.failed) << file;
         if (progress)
             progress->step((done + 1) * 100 / report.total);
         ++done;
@@ -213,8 +232,8 @@ SaveReport LearnerWork::SaveLearnerWork(SaveProgress *progress)
     const auto isRecord = [&work](const QString &file) { return QFileInfo(file).path() == work; };
     const bool anyRecord = std::any_of(report.saved.cbegin(), report.saved.cend(), isRecord);
     const bool anyAnswer = !std::all_of(report.saved.cbegin(), report.saved.cend(), isRecord);
-    const bool recordsOnDisk = !anyRecord || syncFileSystemOf(dataTarget);
-    const bool answersOnDisk = !anyAnswer || syncFileSystemOf(answerTarget);
+    const bool recordsOnDisk = !anyRecord || files_.sync(dataTarget);
+    const bool answersOnDisk = !anyAnswer || files_.sync(answerTarget);
     if (!recordsOnDisk || !answersOnDisk) {
         QStringList saved;
         for (const QString &file : std::as_const(report.saved))
@@ -310,7 +329,7 @@ QStringList LearnerWork::bringIntoStore(const QStringList &files, const Store &s
             left << file;
             continue;
         }
-        if (copyVerified(file, records ? store.data : store.answers) && QFile::remove(file))
+        if (copyVerified(file, records ? store.data : store.answers, files_) && QFile::remove(file))
             ++stored;
         else
             left << file;

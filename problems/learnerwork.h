@@ -40,10 +40,26 @@ struct RecoveryReport
     int keptInPlace = 0;
 };
 
+// The file operations of the copy of learner work, so that a test can make
+// one fail or damage what it writes. This base is the real file system.
+class WorkFiles
+{
+public:
+    virtual ~WorkFiles() = default;
+    // The whole of a plain file (no link) of at most `limit` bytes.
+    virtual std::optional<QByteArray> read(const QString &path, qint64 limit) const;
+    // Replaces `target` in one step; `synced` waits until it is on the disk.
+    virtual bool replace(const QString &target, const QByteArray &bytes, bool synced) const;
+    // Puts what was written to the file system that holds `folder` on the disk.
+    virtual bool sync(const QString &folder) const;
+};
+
+const WorkFiles &systemWorkFiles();
+
 // Copies `from` into the folder `toFolder` under its own name, replacing a
 // file there, then reads the copy back. True only when it equals the source.
 // The folder is not created.
-bool copyVerified(const QString &from, const QString &toFolder);
+bool copyVerified(const QString &from, const QString &toFolder, const WorkFiles &files = systemWorkFiles());
 
 // A working page record is copied only when it is a plain, writable, not
 // hidden file: the "archive only" of the record's writer. The permission
@@ -58,7 +74,7 @@ bool isArchiveOnly(const QString &path);
 class LearnerWork
 {
 public:
-    explicit LearnerWork(const StorageState &state);
+    explicit LearnerWork(const StorageState &state, const WorkFiles &files = systemWorkFiles());
 
     QString workFolder() const;
     QString answerFolder() const;
@@ -106,6 +122,7 @@ private:
     QStringList bringIntoStore(const QStringList &files, const Store &store, bool records, int &stored) const;
 
     const StorageState &state_;
+    const WorkFiles &files_;
 };
 
 } // namespace tesmal

@@ -24,7 +24,7 @@ QString lines(const char16_t *first, const char16_t *second)
 
 } // namespace
 
-PeskarQuit::PeskarQuit(Parts parts) : parts_(std::move(parts))
+PeskarQuit::PeskarQuit(Parts parts, const WorkFiles &files) : parts_(std::move(parts)), files_(files)
 {
 }
 
@@ -59,7 +59,7 @@ QuitOutcome PeskarQuit::saveBeforeEnd()
 bool PeskarQuit::saveWork(Ending ending)
 {
     const StorageState &state = parts_.storage.state();
-    LearnerWork work(state);
+    LearnerWork work(state, files_);
     // The exit variant creates no folder: without one there is nothing to save.
     const bool answerFolderThere = QFileInfo(work.answerFolder()).isDir();
     const bool countsWritten = parts_.page.WriteAttemptCounts(false) || !answerFolderThere;

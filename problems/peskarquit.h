@@ -1,12 +1,13 @@
 #pragma once
 
+#include "problems/learnerwork.h"
+
 #include <functional>
 
 namespace tesmal {
 
 class Dialogs;
 class ProblemPage;
-class SaveProgress;
 class Storage;
 
 // Our own words after the documented ones, when work could not be copied:
@@ -48,7 +49,8 @@ public:
         std::function<SaveProgress *()> progressWindow;
     };
 
-    explicit PeskarQuit(Parts parts);
+    // `files` stands for the file system in tests.
+    explicit PeskarQuit(Parts parts, const WorkFiles &files = systemWorkFiles());
 
     // True lets the main window close.
     bool closeRequest();
@@ -64,6 +66,7 @@ private:
     bool finish(QuitOutcome outcome, bool close);
 
     Parts parts_;
+    const WorkFiles &files_;
     QuitOutcome outcome_ = QuitOutcome::Refused;
 };
 

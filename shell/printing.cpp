@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tesmal {
@@ -75,16 +77,25 @@ void reportPrintFailure(Dialogs &dialogs, PrintFailure failure)
 QImage windowImage(QWidget *window, bool answersWithoutBorder)
 {
     QImage image = window->grab().toImage();
-    if (!answersWithoutBorder)
-        return image;
     QPainter painter(&image);
+    const qreal pageWidth = image.deviceIndependentSize().width();
     for (AnswerCanvasWidget *field : window->findChildren<AnswerCanvasWidget *>()) {
         if (!field->isVisibleTo(window))
             continue;
+        // On paper an answer wider than its field is shown whole: it runs on
+        // to the right, and shrinks only where the page ends first.
+        const bool scrolled = field->view().hiddenLeft || field->view().hiddenRight;
+        if (!answersWithoutBorder && !scrolled)
+            continue;
+        const QImage drawing = field->wholeAnswerImage();
+        const QPoint topLeft = field->mapTo(window, QPoint(0, 0));
+        const QSizeF size = drawing.deviceIndependentSize();
+        const qreal room = pageWidth - topLeft.x();
+        const qreal shrink = size.width() > room && room > 0 ? room / size.width() : 1.0;
         // The drawing covers the whole field where the border was.
-        const QRect where(field->mapTo(window, QPoint(0, 0)), field->size());
-        painter.fillRect(where, Qt::white);
-        painter.drawImage(where.topLeft(), field->image());
+        painter.fillRect(QRectF(topLeft, QSizeF(std::max<qreal>(field->width(), size.width() * shrink), field->height())),
+                         Qt::white);
+        painter.drawImage(QRectF(topLeft, size * shrink), drawing);
     }
     painter.end();
     return image;

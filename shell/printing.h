@@ -40,7 +40,7 @@ void reportPrintFailure(Dialogs &dialogs, PrintFailure failure);
 
 // How a window looks on screen, as an image. Answer fields show their
 // drawing without their border, as on paper; the fields themselves are
-// left as they are.
+// left as they are. An answer wider than its field is shown whole either way.
 QImage windowImage(QWidget *window, bool answersWithoutBorder);
 
 // Prints an image of a window at its size on screen (15 twips a pixel),

@@ -38,7 +38,10 @@ public:
         lines.append({x1, y1, x2, y2, colour});
     }
 
+    void setView(const CanvasView &shown) override { view = shown; }
+
     QList<Text> texts;
+    CanvasView view;
     QList<Line> lines;
     int clears = 0;
 };

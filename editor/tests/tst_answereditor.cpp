@@ -62,6 +62,9 @@ private Q_SLOTS:
     void caretBlinks();
     void selectingAnotherFieldErasesTheCaret();
     void nolvaClearsWithoutAsking();
+    void longAnswerKeepsTheCaretInView_data();
+    void longAnswerKeepsTheCaretInView();
+    void storedAnswerOfFiftySymbols();
 };
 
 void TestAnswerEditor::initGeometry_data()
@@ -179,6 +182,25 @@ void TestAnswerEditor::layoutSequences_data()
     QTest::newRow("hole: the only denominator symbol at the start")
         << QStringList{u"分母"_s, u"3"_s, u"分子"_s, u"4"_s, u"←"_s, u"消"_s}
         << u" :bunbo@20,12 4:bunsi@20,-57"_s << 1 << QPoint(20, 12);
+    // The last denominator cell moves too when the numerator is longer.
+    QTest::newRow("longer numerator centres the whole denominator")
+        << QStringList{u"分母"_s, u"1"_s, u"2"_s, u"分子"_s, u"3"_s, u"4"_s, u"5"_s}
+        << u"1:bunbo@33,12 2:bunbo@59,12 3:bunsi@20,-57 4:bunsi@46,-57 5:bunsi@72,-57"_s << 5 << QPoint(98, -57);
+    // A normal symbol written inside a numerator closes the fraction there;
+    // the rest of the numerator follows it instead of jumping back over the
+    // start of the answer.
+    QTest::newRow("normal symbol inside a numerator")
+        << QStringList{u"1"_s, u"分母"_s, u"2"_s, u"分子"_s, u"3"_s, u"4"_s, u"←"_s, u"普通"_s, u"+"_s}
+        << u"1:futuu@20,-24 2:bunbo@46,12 3:bunsi@46,-57 +:futuu@80,-24 4:bunsi@106,-57"_s << 4 << QPoint(106, -24);
+    QTest::newRow("normal symbol between a denominator and its numerator")
+        << QStringList{u"分母"_s, u"1"_s, u"分子"_s, u"4"_s, u"←"_s, u"←"_s, u"普通"_s, u"+"_s}
+        << u"1:bunbo@20,12 +:futuu@46,-24 4:bunsi@72,-57"_s << 2 << QPoint(72, -24);
+    QTest::newRow("exponent inside a denominator, inserted")
+        << QStringList{u"5"_s, u"←"_s, u"分母"_s, u"5"_s, u"指数"_s, u"b"_s}
+        << u"5:bunbo@20,12 b:bunbo^@46,7 5:futuu@62,-24"_s << 2 << QPoint(62, 7);
+    // Up finds nothing above and ends in the last cell's row, at its height.
+    QTest::newRow("up from an exponent place at the end")
+        << QStringList{u"6"_s, u"指数"_s, u"↑"_s} << u"6:futuu@20,-24"_s << 1 << QPoint(46, -24);
     QTest::newRow("no hole: the first of two denominator symbols")
         << QStringList{u"分母"_s, u"3"_s, u"5"_s, u"分子"_s, u"4"_s, u"←"_s, u"←"_s, u"←"_s, u"消"_s}
         << u"5:bunbo@20,12 4:bunsi@20,-57"_s << 0 << QPoint(20, -24);
@@ -197,6 +219,12 @@ void TestAnswerEditor::layoutSequences()
     const auto stop = rig.editor.stop(cursor);
     QCOMPARE(QPoint(stop.X, stop.Y), caret);
     QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+    // The caret's height and the exponent button say the same as its row.
+    const int baseY = rig.editor.active().BaseY;
+    const bool exponentRow = stop.Y == baseY - 5 || stop.Y == 7 || stop.Y == -62;
+    QCOMPARE(stop.Height, exponentRow ? 32 : 50);
+    rig.editor.BlinkCaret();
+    QCOMPARE(rig.host.exponentPicture, exponentRow);
 }
 
 void TestAnswerEditor::refusals_data()
@@ -680,6 +708,94 @@ void TestAnswerEditor::selectingAnotherFieldErasesTheCaret()
     QCOMPARE(lines.last().colour, kAnswerWhite);
     QCOMPARE(QLineF(lines.last().x1, lines.last().y1, lines.last().x2, lines.last().y2), QLineF(46, -24, 46, 26));
     QCOMPARE(rig.host.canvases[1].lines.last().colour, kAnswerBlue);
+}
+
+void TestAnswerEditor::longAnswerKeepsTheCaretInView_data()
+{
+    QTest::addColumn<QSize>("twips");
+    QTest::addColumn<bool>("nolva");
+    QTest::addColumn<QStringList>("script");
+
+    QStringList fifteen;
+    for (QChar ch : u"abcdefghijk1234"_s)
+        fifteen << QString(ch);
+    const QStringList back(15, u"←"_s), forth(15, u"→"_s);
+    QTest::newRow("Peskar field 0: fifteen symbols, to the start and back, edits inside")
+        << QSize(1035, 555) << false
+        << fifteen + back + forth + back.mid(0, 7) + QStringList{u"×"_s, u"指数"_s, u"2"_s, u"消"_s, u"消"_s}
+               + forth + QStringList{u"消"_s, u"消"_s, u"消"_s, u"消"_s, u"x"_s};
+    QStringList full;
+    for (int i = 0; i < 48; ++i)
+        full << QString::number(i % 10);
+    QTest::newRow("Peskar field 1: forty-eight symbols") << QSize(4215, 555) << false
+                                                         << full + QStringList(48, u"←"_s) + QStringList(48, u"→"_s);
+    QStringList fractions;
+    for (int i = 0; i < 6; ++i)
+        fractions << u"分母"_s << u"1"_s << u"2"_s << u"3"_s << u"分子"_s << u"x"_s << u"普通"_s << u"+"_s;
+    QTest::newRow("Nolva practice field: six fractions, up, down, back")
+        << QSize(3555, 855) << true
+        << fractions + QStringList{u"←"_s, u"←"_s, u"↑"_s, u"↓"_s} + QStringList(30, u"←"_s)
+               + QStringList{u"↑"_s, u"↓"_s} + QStringList(30, u"→"_s);
+}
+
+void TestAnswerEditor::longAnswerKeepsTheCaretInView()
+{
+    QFETCH(QSize, twips);
+    QFETCH(bool, nolva);
+    QFETCH(QStringList, script);
+    EditorRig rig({twips}, nolva ? EditorVariant::Nolva : EditorVariant::Peskar);
+    const RecordingCanvas &canvas = rig.host.canvases[0];
+    const CanvasScale &scale = rig.host.scales[0];
+    bool scrolled = false;
+    for (int step = 0; step < script.size(); ++step) {
+        rig.run({script[step]});
+        // What the next tick shows: the caret at its stop, in view.
+        rig.editor.BlinkCaret();
+        if (rig.editor.CaretErased)
+            rig.editor.BlinkCaret();
+        const auto &caret = canvas.lines.last();
+        QCOMPARE(caret.colour, kAnswerBlue);
+        const auto stop = rig.editor.stop(rig.cursor());
+        QCOMPARE(caret.x1, double(stop.X));
+        const double x = caret.x1 - canvas.view.scrollX;
+        const QString where = u"step %1 (%2): caret at %3 of %4"_s.arg(step).arg(script[step]).arg(x).arg(scale.ScaleWidth);
+        QVERIFY2(x >= 0 && x <= scale.ScaleWidth, qPrintable(where));
+        QVERIFY2(caret.y1 >= scale.ScaleTop && caret.y2 <= scale.ScaleTop + scale.ScaleHeight, qPrintable(where));
+        // The marks tell exactly whether symbols lie beyond an edge.
+        int left = x + canvas.view.scrollX, right = left;
+        for (int k = 0; k < rig.count(); ++k) {
+            const bool shifted = signedSymbolCode(rig.cell(k).Text) > 122;
+            left = qMin(left, rig.cell(k).X - (shifted ? 8 : 0));
+            right = qMax(right, rig.cell(k).X + rig.cell(k).Width);
+        }
+        QVERIFY2(canvas.view.hiddenLeft == (left < canvas.view.scrollX), qPrintable(where));
+        QVERIFY2(canvas.view.hiddenRight == (right > canvas.view.scrollX + scale.ScaleWidth), qPrintable(where));
+        scrolled = scrolled || canvas.view.scrollX > 0;
+    }
+    QVERIFY(scrolled);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+}
+
+void TestAnswerEditor::storedAnswerOfFiftySymbols()
+{
+    for (int n : {kMaxSymbols - 1, kMaxSymbols}) {
+        EditorRig rig({QSize(1035, 555)});
+        QList<StoredCell> stored;
+        for (int i = 0; i < n; ++i)
+            stored << StoredCell{QString::number(i % 10), CellPlace::Futuu, i % 7 == 3};
+        rig.editor.LoadStoredAnswer(stored);
+        QCOMPARE(rig.count(), n);
+        QCOMPARE(rig.cursor(), n);
+        for (int k = 0; k < n; ++k) {
+            QCOMPARE(rig.cell(k).Text, stored[k].Text);
+            QCOMPARE(rig.cell(k).IsExponent, stored[k].IsExponent);
+        }
+        // Loaded with the caret at its end, which is in view.
+        const auto &view = rig.host.canvases[0].view;
+        QVERIFY(view.hiddenLeft && !view.hiddenRight);
+        const int x = rig.editor.stop(n).X - view.scrollX;
+        QVERIFY(x >= 0 && x <= rig.host.scales[0].ScaleWidth);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAnswerEditor)

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void heldKeyActsOnce();
     void drawingLandsInTheCell();
     void placeButtonsFollowTheCaret();
+    void longAnswerScrollsWithTheCaret();
 };
 
 void TestAnswerField::typedCharacters_data()
@@ -228,6 +229,70 @@ void TestAnswerField::placeButtonsFollowTheCaret()
     bench.window.editor().BlinkCaret();
     QVERIFY(bench.window.button("Command42")->property("tesmalPicture").toString().endsWith(u"sisuu2.bmp"));
     QCOMPARE(buttonColour(bench.window.button("Command39")), kLightYellow);
+}
+
+void TestAnswerField::longAnswerScrollsWithTheCaret()
+{
+    // Fifteen black symbols in Peskar's narrowest field: on screen the caret
+    // (the only blue) is always inside the field, and a mark shows at the
+    // edge beyond which symbols are hidden.
+    const QRgb kMark = qRgb(0x59, 0x59, 0x59);
+    Bench bench;
+    AnswerCanvasWidget *field = bench.canvas(0);
+    QTest::keyClicks(field, u"abcdefghijk1234"_s);
+    QCOMPARE(bench.answer(0), u"abcdefghijk1234"_s);
+    struct Seen
+    {
+        int caretX = -1; // leftmost blue pixel, -1 for none
+        bool markLeft = false;
+        bool markRight = false;
+    };
+    auto look = [&] {
+        if (bench.window.editor().CaretErased)
+            bench.window.editor().BlinkCaret();
+        const QImage shot = field->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        Seen seen;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60 && (seen.caretX < 0 || x < seen.caretX))
+                    seen.caretX = x;
+            }
+        }
+        // A mark is its grey at mid height, a few pixels in from its edge;
+        // where there is none, that strip holds nothing dark at all.
+        const int middle = shot.height() / 2;
+        auto mark = [&](int x, int from, int to) {
+            if (shot.pixel(x, middle) == kMark)
+                return true;
+            for (int px = from; px <= to; ++px) {
+                for (int y = int(2 * ratio); y < shot.height() - int(2 * ratio); ++y)
+                    if (qGray(shot.pixel(px, y)) < 200 && px != seen.caretX)
+                        return true;
+            }
+            return false;
+        };
+        const int w = shot.width();
+        seen.markLeft = mark(int(5 * ratio), int(2 * ratio), int(7 * ratio));
+        seen.markRight = mark(w - 1 - int(4 * ratio), w - int(8 * ratio), w - 1 - int(2 * ratio));
+        seen.caretX = seen.caretX < 0 ? -1 : int(seen.caretX / ratio);
+        return seen;
+    };
+    const Seen atEnd = look();
+    QVERIFY2(atEnd.caretX > field->width() / 2 && atEnd.caretX < field->width() - 2, qPrintable(QString::number(atEnd.caretX)));
+    QVERIFY(atEnd.markLeft);
+    QVERIFY(!atEnd.markRight);
+    for (int i = 0; i < 15; ++i)
+        QTest::keyClick(field, Qt::Key_Left);
+    QCOMPARE(bench.window.editor().Cursor[0], 0);
+    const Seen atStart = look();
+    QVERIFY2(atStart.caretX > 1 && atStart.caretX < field->width() / 2, qPrintable(QString::number(atStart.caretX)));
+    QVERIFY(!atStart.markLeft);
+    QVERIFY(atStart.markRight);
+    // The whole answer is still drawn, for the page print.
+    const QImage whole = field->wholeAnswerImage();
+    QVERIFY(whole.deviceIndependentSize().width() > 3 * field->width());
 }
 
 QTEST_MAIN(TestAnswerField)

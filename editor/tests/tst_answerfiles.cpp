@@ -37,6 +37,8 @@ class TestAnswerFiles : public QObject
 private Q_SLOTS:
     void answerFileBytes();
     void answerFileReadsBack();
+    void answerFileOfMoreThanFiftyCells_data();
+    void answerFileOfMoreThanFiftyCells();
     void writerRefusesWhatWouldNotReadBack_data();
     void writerRefusesWhatWouldNotReadBack();
     void pageRecordRoundTrip();
@@ -74,6 +76,32 @@ void TestAnswerFiles::answerFileReadsBack()
     QVERIFY(cells);
     QCOMPARE(*cells, (QList<StoredCell>{normal(u"2"_s), {u"÷"_s, CellPlace::Bunsi, true}, {u"x"_s, CellPlace::Bunbo, true}}));
     QVERIFY(!readAnswerFile(dir.filePath(u"none.dat"_s)));
+}
+
+void TestAnswerFiles::answerFileOfMoreThanFiftyCells_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("fifty") << 50 << true;
+    QTest::newRow("fifty-one") << 51 << false;
+    QTest::newRow("a thousand") << 1000 << false;
+}
+
+void TestAnswerFiles::answerFileOfMoreThanFiftyCells()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Yk252_3_0_1.dat"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < lines; ++i)
+        f.write(QByteArray::number(i % 10) + ",futuu,False\r\n");
+    f.close();
+    const auto cells = readAnswerFile(path);
+    QCOMPARE(cells.has_value(), read);
+    if (read)
+        QCOMPARE(cells->size(), lines);
 }
 
 void TestAnswerFiles::writerRefusesWhatWouldNotReadBack_data()

@@ -43,6 +43,20 @@ void TestCaretMoves::walks_data()
     QTest::newRow("right 2: before 2, exponent row") << atStart + QStringList{u"→"_s, u"→"_s} << 1 << QPoint(46, -29) << true;
     QTest::newRow("right 3: at the end") << atStart + QStringList{u"→"_s, u"→"_s, u"→"_s} << 2 << QPoint(62, -29) << true;
     QTest::newRow("left past the start stays") << QStringList{u"1"_s, u"←"_s, u"←"_s} << 0 << QPoint(20, -24) << false;
+    // Up compares strictly: a numerator cell level with the denominator cell
+    // is not above it, and the caret goes to the end.
+    QTest::newRow("up from a denominator level with its numerator")
+        << QStringList{u"分母"_s, u"1"_s, u"分子"_s, u"2"_s, u"←"_s, u"←"_s, u"←"_s, u"↑"_s} << 2 << QPoint(46, -57)
+        << false;
+    // Down from a raised caret lands on the cell it stands before, in its row.
+    QTest::newRow("down from a raised caret inside")
+        << QStringList{u"g"_s, u"←"_s, u"+"_s, u"指数"_s, u"↓"_s} << 1 << QPoint(46, -24) << false;
+    QTest::newRow("exponent inside raises the caret")
+        << QStringList{u"x"_s, u"y"_s, u"←"_s, u"指数"_s} << 1 << QPoint(46, -29) << true;
+    // After a deletion the caret stands right after the symbol before it.
+    QTest::newRow("delete the last symbol") << QStringList{u"Q"_s, u"1"_s, u"消"_s} << 1 << QPoint(46, -24) << false;
+    QTest::newRow("delete the first numerator symbol")
+        << QStringList{u"分母"_s, u"1"_s, u"分子"_s, u"2"_s, u"3"_s, u"←"_s, u"消"_s} << 1 << QPoint(46, 12) << false;
     // A right half step taken before the start was reached by a deletion:
     // Left at the start ends it, so the next Right crosses the border.
     QTest::newRow("right after a half step ended at the start")
@@ -114,6 +128,7 @@ void TestCaretMoves::caretShowsWhereTheNextSymbolGoes_data()
     QTest::newRow("end, up from an empty numerator")
         << QStringList{u"分母"_s, u"3"_s, u"分子"_s, u"↑"_s} << true << u"bunbo"_s;
     QTest::newRow("empty, denominator then left") << QStringList{u"分母"_s, u"←"_s} << true << u"futuu"_s;
+    QTest::newRow("end, up from an exponent place") << QStringList{u"6"_s, u"指数"_s, u"↑"_s} << true << u"futuu"_s;
     QTest::newRow("end, right half step past a new exponent place, second field")
         << QStringList{u"1"_s, u"2"_s, u"指数"_s, u"←"_s, u"←"_s, u"→"_s} << false << u"futuu"_s;
 }
@@ -133,6 +148,8 @@ void TestCaretMoves::caretShowsWhereTheNextSymbolGoes()
     QVERIFY2(placeOfRow(s.Y, rig.editor.active().BaseY, shown, exponent), qPrintable(u"caret at y %1"_s.arg(s.Y)));
     QCOMPARE(s.Height, exponent ? 32 : 50);
     QCOMPARE(placeText(shown) + (exponent ? u"^"_s : QString()), place);
+    rig.editor.BlinkCaret();
+    QCOMPARE(rig.host.exponentPicture, exponent);
     rig.run({u"y"_s});
     QCOMPARE(rig.cell(c).Text, u"y"_s);
     QCOMPARE(rig.cell(c).Place, shown);

@@ -66,6 +66,28 @@ private:
     int lists_ = 0;
 };
 
+// The real file system, except that it damages the copy of one file or
+// cannot put one folder's copies on the disk.
+class FaultyFiles final : public WorkFiles
+{
+public:
+    bool replace(const QString &target, const QByteArray &bytes, bool synced) const override
+    {
+        if (QFileInfo(target).fileName() != damagedName)
+            return WorkFiles::replace(target, bytes, synced);
+        QByteArray damaged = bytes;
+        damaged[damaged.size() / 2] = damaged[damaged.size() / 2] ^ 0x01;
+        return WorkFiles::replace(target, damaged, synced);
+    }
+    bool sync(const QString &folder) const override
+    {
+        return QDir::cleanPath(folder) != QDir::cleanPath(unsyncedFolder) && WorkFiles::sync(folder);
+    }
+
+    QString damagedName;
+    QString unsyncedFolder;
+};
+
 QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
@@ -145,7 +167,8 @@ struct Run
     QuitOutcome quit()
     {
         PeskarQuit quit({storage, host.dialogsFake, page, [this](bool on) { highlights << on; },
-                         [this]() -> SaveProgress * { return &progress; }});
+                         [this]() -> SaveProgress * { return &progress; }},
+                        files);
         closed = quit.closeRequest();
         return quit.lastOutcome();
     }
@@ -167,6 +190,7 @@ struct Run
     QuietPageView view;
     ProblemPage page{editor, storage, host.dialogsFake, view};
     RecordingProgress progress;
+    FaultyFiles files;
     QList<bool> highlights;
     QMap<QString, QByteArray> committed;
     bool closed = false;
@@ -208,7 +232,18 @@ private Q_SLOTS:
     void unsavedWorkCountsFromWhereItStayed();
 };
 
-enum class Fault { None, NoWork, StoreAnswerFolderIsAFile, WorkingRecordReadOnly, StoreFull, BareStick, StickGone };
+enum class Fault {
+    None,
+    NoWork,
+    StoreAnswerFolderIsAFile,
+    WorkingRecordReadOnly,
+    StoreFull,
+    BareStick,
+    StickGone,
+    CopyDamaged,
+    WorkingFileTooLong,
+    AnswerSyncFails,
+};
 
 void TestPeskarQuit::quitPaths_data()
 {
@@ -250,6 +285,19 @@ void TestPeskarQuit::quitPaths_data()
     QTest::newRow("working record made read-only")
         << u"NN"_s << 1 << Fault::WorkingRecordReadOnly << yes << QuitOutcome::PartlyKept
         << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)} << kAnswers << none << false;
+    // The copy of one answer reads back other than its original: that one stays.
+    QTest::newRow("copy damaged on its way") << u"NN"_s << 1 << Fault::CopyDamaged << yes << QuitOutcome::PartlyKept
+                                             << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)}
+                                             << kAnswers << QStringList{u"Yk252_3_1_1.dat"_s} << true;
+    // A working file past the bound is not one of ours to copy: it stays.
+    QTest::newRow("working file too long")
+        << u"NN"_s << 1 << Fault::WorkingFileTooLong << yes << QuitOutcome::PartlyKept
+        << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)} << kAnswers
+        << QStringList{u"Yk252_3_2_9.dat"_s} << true;
+    // Copies that may not be on the disk count as not saved.
+    QTest::newRow("store's kaitou not synced")
+        << u"NN"_s << 1 << Fault::AnswerSyncFails << yes << QuitOutcome::PartlyKept
+        << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)} << kAnswers << kAnswers << true;
     QTest::newRow("no working files") << u"NN"_s << 1 << Fault::NoWork << yes << QuitOutcome::Saved
                                       << QStringList{quitQuestion()} << none << none << false;
     // A stick labelled QEL as the teacher made it: no folders yet.
@@ -292,6 +340,12 @@ void TestPeskarQuit::quitPaths()
     // a read-only stick cannot be had without mounting one).
     if (fault == Fault::StickGone)
         QVERIFY(QDir(run.store()).removeRecursively());
+    if (fault == Fault::CopyDamaged)
+        run.files.damagedName = u"Yk252_3_1_1.dat"_s;
+    if (fault == Fault::WorkingFileTooLong)
+        writeBytes(run.working(u"kaitou/Yk252_3_2_9.dat"_s), QByteArray(4 * 1024 * 1024 + 1, 'x'));
+    if (fault == Fault::AnswerSyncFails)
+        run.files.unsyncedFolder = run.store() + u"/kaitou"_s;
 
     for (DialogAnswer a : answers)
         run.host.dialogsFake.script(a);
@@ -325,13 +379,13 @@ void TestPeskarQuit::quitPaths()
     if (fault == Fault::WorkingRecordReadOnly)
         QCOMPARE(run.progress.steps, (QList<int>{0, 25, 50, 75, 100}));
 
-    // No committed answer is lost: each is in the store or still here, unchanged.
+    // No committed answer is lost: each is still here or in the store, unchanged.
     for (auto it = run.committed.cbegin(); it != run.committed.cend(); ++it) {
         if (it.key() == u"YKNo_252.dat")
             continue;
         const QString stored = run.store() + u"/kaitou/"_s + it.key();
         const QString kept = run.working(u"kaitou/"_s) + it.key();
-        QVERIFY2(bytesOf(QFile::exists(stored) ? stored : kept) == it.value(), qPrintable(it.key()));
+        QVERIFY2(bytesOf(QFile::exists(kept) ? kept : stored) == it.value(), qPrintable(it.key()));
     }
     // Whatever stayed belongs to this learner, for the next start to find.
     if (!keptAnswers.isEmpty())

@@ -154,6 +154,8 @@ private Q_SLOTS:
     void allCorrectShowsTheNotice();
     void restoreStartsAtFirstUnfinishedField();
     void attemptCountsReadWithBlanksOrCommas();
+    void longStoredAnswerRestored_data();
+    void longStoredAnswerRestored();
     void failedWriteKeepsPreviousFiles();
     void historyWalksThroughTheAttempts();
     void historyFirstPressAfterStart();
@@ -412,6 +414,33 @@ void TestProblemPage::restoreStartsAtFirstUnfinishedField()
     QVERIFY(c.view.marks[0] && !c.view.marks[1] && c.view.marks[2]);
     QCOMPARE(c.editor.currentField(), 1);
     QVERIFY(c.editor.BlinkEnabled);
+}
+
+void TestProblemPage::longStoredAnswerRestored_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("restored");
+    QTest::newRow("fifty symbols, all of them") << 50 << 50;
+    QTest::newRow("fifty-one lines, unreadable") << 51 << 0;
+}
+
+void TestProblemPage::longStoredAnswerRestored()
+{
+    QFETCH(int, lines);
+    QFETCH(int, restored);
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    writeBytes(c.state.LearnerRoot + u"/kaitou/YKNo_252.dat"_s, "3 0 1\r\n");
+    QByteArray answer;
+    for (int i = 0; i < lines; ++i)
+        answer += QByteArray::number(i % 10) + ",futuu,False\r\n";
+    writeBytes(c.state.LearnerRoot + u"/kaitou/Yk252_3_0_1.dat"_s, answer);
+    c.page.ReadAttemptCounts();
+    QVERIFY(c.open());
+    QCOMPARE(int(c.editor.writtenCells(0).size()), restored);
+    QCOMPARE(int(c.editor.Cursor[0]), restored);
+    if (restored > 0)
+        QCOMPARE(c.editor.writtenCells(0)[restored - 1].Text, QString::number((restored - 1) % 10));
 }
 
 void TestProblemPage::attemptCountsReadWithBlanksOrCommas()
