@@ -128,17 +128,21 @@ void AnswerCanvasWidget::paintEvent(QPaintEvent *)
         const QRectF shown(scrollPixels() * ratio, 0, inner.width() * ratio, inner.height() * ratio);
         painter.drawImage(QPointF(kBorder, kBorder), image_, shown);
     }
-    // Small arrowheads at an edge beyond which symbols are hidden.
+    // Small arrowheads at an edge beyond which symbols are hidden, on a
+    // white strip so that a symbol cut by the edge does not hide them.
     const qreal middle = height() / 2.0;
+    const qreal strip = kMarkWidth + 3;
     painter.setPen(Qt::NoPen);
     painter.setBrush(kMarkColour);
     if (view_.hiddenLeft) {
         const qreal x = kBorder + 1;
+        painter.fillRect(QRectF(kBorder, kBorder, strip, height() - 2 * kBorder), Qt::white);
         painter.drawPolygon(QPolygonF{QPointF(x, middle), QPointF(x + kMarkWidth, middle - kMarkHalfHeight),
                                       QPointF(x + kMarkWidth, middle + kMarkHalfHeight)});
     }
     if (view_.hiddenRight) {
         const qreal x = width() - kBorder - 1;
+        painter.fillRect(QRectF(width() - kBorder - strip, kBorder, strip, height() - 2 * kBorder), Qt::white);
         painter.drawPolygon(QPolygonF{QPointF(x, middle), QPointF(x - kMarkWidth, middle - kMarkHalfHeight),
                                       QPointF(x - kMarkWidth, middle + kMarkHalfHeight)});
     }

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void pagePrintWithoutPrinterOffersPdf();
     void printerSetupCancelledChangesNothing();
     void pageImageShowsAnswersWithoutBorders();
+    void pageImageShowsALongAnswerWhole();
     void outsideComponentKeepsFieldsPlain();
 };
 
@@ -612,6 +613,37 @@ void TestMainWindow::pageImageShowsAnswersWithoutBorders()
     QCOMPARE(printed.pixelColor(inImage.topLeft()), QColor(Qt::white));
     const QImage after = windowImage(page.page, false);
     QCOMPARE(after.pixelColor(inImage.topLeft()), edge);
+}
+
+void TestMainWindow::pageImageShowsALongAnswerWhole()
+{
+    // An answer past the field's right end, the field scrolled to show its
+    // end: on paper it runs on to the right of the field, in either program.
+    MDIForm1 w(Program::Peskar);
+    w.show();
+    PrintablePage page(w);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    page.field->drawText(640, -35, u"+2"_s, 16, 0xff0000ff);
+    page.field->setView(CanvasView{200, true, false, 690});
+    const QRect field = page.field->geometry();
+    auto blueRightOfField = [&](const QImage &image) {
+        const qreal ratio = image.devicePixelRatio();
+        return bluePixels(image.copy(QRect(QPoint(field.right() + 1, field.top()) * ratio,
+                                           QSize(image.width() - int((field.right() + 1) * ratio), int(field.height() * ratio)))));
+    };
+    auto blueInFieldStart = [&](const QImage &image) {
+        const qreal ratio = image.devicePixelRatio();
+        return bluePixels(image.copy(QRect(field.topLeft() * ratio, QSize(field.width() / 3, field.height()) * ratio)));
+    };
+    // On screen the start is scrolled out of the field.
+    const QImage screen = page.page->grab().toImage();
+    QCOMPARE(blueInFieldStart(screen), 0);
+    QCOMPARE(blueRightOfField(screen), 0);
+    for (bool withoutBorder : {true, false}) {
+        const QImage printed = windowImage(page.page, withoutBorder);
+        QVERIFY2(blueRightOfField(printed) > 20, withoutBorder ? "Peskar" : "Nolva");
+        QVERIFY2(blueInFieldStart(printed) > 20, withoutBorder ? "Peskar" : "Nolva");
+    }
 }
 
 void TestMainWindow::outsideComponentKeepsFieldsPlain()
