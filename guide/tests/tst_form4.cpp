@@ -280,6 +280,41 @@ private Q_SLOTS:
         QVERIFY(rig.form.label("Label20")->isVisible());
     }
 
+    // A long copy scrolls in the learner's field, which shows where the caret
+    // is; a normal symbol written inside a numerator is laid out after the
+    // fraction it closes, not back over the start.
+    void longCopyScrollsAndFractionsStayApart()
+    {
+        GuideRig rig;
+        rig.open();
+        AnswerCanvasWidget *canvas = rig.form.field(Form4::kLearnerField);
+        QTest::keyClicks(canvas, u"1"_s);
+        QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClicks(canvas, u"2"_s);
+        QTest::keyClick(canvas, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClicks(canvas, u"34"_s);
+        QTest::keyClick(canvas, Qt::Key_Left);
+        QTest::keyClick(canvas, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClicks(canvas, u"+"_s);
+        const auto cells = rig.editor.writtenCells(Form4::kLearnerField);
+        QCOMPARE(int(cells.size()), 5);
+        QCOMPARE(int(cells[0].X), 22);
+        QCOMPARE(cells[3].Text, u"+"_s);
+        QCOMPARE(cells[4].Place, CellPlace::Bunsi);
+        QCOMPARE(int(cells[4].X), cells[3].X + cells[3].Width);
+        QVERIFY(!canvas->view().hiddenLeft && !canvas->view().hiddenRight);
+
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(canvas, u"abcdefghijklmnopqrst"_s);
+        const int scaleWidth = canvas->scale().ScaleWidth;
+        const auto stop = rig.editor.stop(rig.editor.Cursor[Form4::kLearnerField]);
+        QVERIFY(canvas->view().hiddenLeft && !canvas->view().hiddenRight);
+        QVERIFY(stop.X - canvas->view().scrollX > scaleWidth / 2);
+        QVERIFY(stop.X - canvas->view().scrollX <= scaleWidth);
+        QVERIFY(rig.dialogs.shown().isEmpty());
+    }
+
     void nextProblemBlinksRedFirst()
     {
         GuideRig rig;

@@ -75,8 +75,10 @@ public:
     {
         if (QFileInfo(target).fileName() != damagedName)
             return WorkFiles::replace(target, bytes, synced);
-        QByteArray damaged = bytes;
-        damaged[damaged.size() / 2] = damaged[damaged.size() / 2] ^ 0x01;
+        // One bit flipped, as a failing stick does; an empty file gains a byte.
+        QByteArray damaged = bytes.isEmpty() ? QByteArray(1, '\0') : bytes;
+        if (!bytes.isEmpty())
+            damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x01);
         return WorkFiles::replace(target, damaged, synced);
     }
     bool sync(const QString &folder) const override
