@@ -31,6 +31,9 @@ public:
 
     // Only a canvas on screen scrolls; printing and images take the whole.
     virtual void setView(const CanvasView &) {}
+    // The answer or its caret changed: a canvas on screen tells assistive
+    // technology.
+    virtual void answerChanged() {}
 
     virtual void clear() = 0;
     // Text in the answer face, bold, `pointSize` points whatever the scale,

@@ -1,5 +1,9 @@
 #include "editor/answercanvaswidget.h"
 
+#include "editor/symbolroutes.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -18,11 +22,92 @@ constexpr int kDrawingUnits = 1700;
 constexpr int kMarkWidth = 4;
 constexpr int kMarkHalfHeight = 5;
 const QColor kMarkColour(0x59, 0x59, 0x59);
+// The focus mark: a frame in a blue far from the answer's own blue and
+// black, 4.5:1 and more against white.
+const QColor kFocusColour(0x00, 0x5F, 0xB8);
+constexpr int kFocusWidth = 2;
+} // namespace
+
+// An answer field as assistive technology sees it: an editable text whose
+// text is the answer read out and whose cursor is the caret.
+class AnswerCanvasAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit AnswerCanvasAccessible(AnswerCanvasWidget *canvas)
+        : QAccessibleWidget(canvas, QAccessible::EditableText)
+    {
+    }
+
+    AnswerCanvasWidget *canvas() const { return static_cast<AnswerCanvasWidget *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.focusable = true;
+        s.multiLine = false;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return canvas()->spokenText();
+        return QAccessibleWidget::text(t);
+    }
+
+    // Text
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return canvas()->spokenCaret(); }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = canvas()->spokenText();
+        startOffset = std::clamp(startOffset, 0, int(all.size()));
+        endOffset = endOffset < 0 ? int(all.size()) : std::clamp(endOffset, startOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(canvas()->spokenText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+};
+
+namespace {
+
+QAccessibleInterface *canvasAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(AnswerCanvasWidget::staticMetaObject.className()) && object->isWidgetType())
+        return new AnswerCanvasAccessible(static_cast<AnswerCanvasWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 AnswerCanvasWidget::AnswerCanvasWidget(int index, QWidget *parent)
     : QWidget(parent), index_(index)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(canvasAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("Picture1_%1").arg(index));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -154,11 +239,57 @@ void AnswerCanvasWidget::paintEvent(QPaintEvent *)
     painter.setPen(QColor(0xd4, 0xd0, 0xc8));
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    // The keyboard's place, besides the caret; never on a copy for paper.
+    if (hasFocus() && s_paperCopies == 0) {
+        QPen mark(kFocusColour, kFocusWidth);
+        mark.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(mark);
+        painter.drawRect(QRectF(rect()).adjusted(kFocusWidth / 2.0, kFocusWidth / 2.0, -kFocusWidth / 2.0,
+                                                 -kFocusWidth / 2.0));
+    }
 }
 
 void AnswerCanvasWidget::resizeEvent(QResizeEvent *)
 {
     ensureImage();
+}
+
+void AnswerCanvasWidget::setSpokenSource(std::function<SpokenAnswer()> answer, std::function<int()> caretStop)
+{
+    spoken_ = std::move(answer);
+    caretStop_ = std::move(caretStop);
+}
+
+QString AnswerCanvasWidget::spokenText() const
+{
+    return spoken_ ? spoken_().text : QString();
+}
+
+int AnswerCanvasWidget::spokenCaret() const
+{
+    if (!spoken_ || !caretStop_)
+        return 0;
+    const int stop = std::clamp(caretStop_(), 0, kCellCount - 1);
+    return spoken_().offsets[stop];
+}
+
+void AnswerCanvasWidget::answerChanged()
+{
+    // The answer is read out only for a listener.
+    if (!spoken_ || !QAccessible::isActive())
+        return;
+    const QString text = spokenText();
+    if (text != toldText_) {
+        QAccessibleTextUpdateEvent update(this, 0, toldText_, text);
+        QAccessible::updateAccessibility(&update);
+        toldText_ = text;
+    }
+    const int caret = spokenCaret();
+    if (caret != toldCaret_) {
+        QAccessibleTextCursorEvent moved(this, caret);
+        QAccessible::updateAccessibility(&moved);
+        toldCaret_ = caret;
+    }
 }
 
 int AnswerCanvasWidget::commandKeyCode(int qtKey)
@@ -191,9 +322,15 @@ int AnswerCanvasWidget::characterCode(const QString &text, int qtKey)
 
 void AnswerCanvasWidget::keyPressEvent(QKeyEvent *event)
 {
+    if (const char16_t symbol = routedSymbol(event->key(), event->modifiers())) {
+        Q_EMIT characterTyped(symbol);
+        event->accept();
+        return;
+    }
     const int code = characterCode(event->text(), event->key());
     if (code >= 0)
         Q_EMIT characterTyped(code);
+    answerChanged();
     event->accept();
 }
 
@@ -206,12 +343,17 @@ void AnswerCanvasWidget::keyReleaseEvent(QKeyEvent *event)
     }
     if (const int code = commandKeyCode(event->key()))
         Q_EMIT commandKeyReleased(code);
+    answerChanged();
     event->accept();
 }
 
 void AnswerCanvasWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    update();
+    // Reached with Tab, the field is chosen as a click chooses it.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        Q_EMIT chosenByKeyboard();
     Q_EMIT gotFocus();
 }
 
@@ -221,10 +363,16 @@ void AnswerCanvasWidget::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT clicked();
 }
 
-bool AnswerCanvasWidget::focusNextPrevChild(bool)
+void AnswerCanvasWidget::focusOutEvent(QFocusEvent *event)
 {
-    // Tab is a key the field ignores, not a move to the next control.
-    return false;
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool AnswerCanvasWidget::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab leave the field, so the keyboard is never held here.
+    return QWidget::focusNextPrevChild(next);
 }
 
 } // namespace tesmal

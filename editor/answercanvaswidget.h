@@ -3,8 +3,12 @@
 #include "editor/answercanvas.h"
 #include "editor/paintercanvas.h"
 
+#include "editor/spokenanswer.h"
+
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 namespace tesmal {
 
@@ -36,6 +40,23 @@ public:
     void drawText(double x, double y, const QString &text, int pointSize, QRgb colour) override;
     void drawLine(double x1, double y1, double x2, double y2, QRgb colour) override;
 
+    // While one lives, fields paint as for paper: without the focus mark.
+    class PaperCopy
+    {
+    public:
+        PaperCopy() { ++s_paperCopies; }
+        ~PaperCopy() { --s_paperCopies; }
+        PaperCopy(const PaperCopy &) = delete;
+        PaperCopy &operator=(const PaperCopy &) = delete;
+    };
+
+    // What assistive technology reads of the field: the answer as spoken
+    // text and the caret's stop, asked of the editor when needed.
+    void setSpokenSource(std::function<SpokenAnswer()> answer, std::function<int()> caretStop);
+    QString spokenText() const;
+    int spokenCaret() const;
+    void answerChanged() override;
+
     // Maps a Qt key to the code the editor checks on release; 0 for others.
     static int commandKeyCode(int qtKey);
     // The 8-bit character code of typed text; -1 when the text is none.
@@ -46,6 +67,8 @@ Q_SIGNALS:
     void commandKeyReleased(int keyCode);
     void gotFocus();
     void clicked();
+    // The field was reached with Tab or Shift+Tab.
+    void chosenByKeyboard();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +76,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -61,7 +85,14 @@ private:
     QSize innerSize() const;
     PainterCanvas painterCanvas();
 
+    static inline int s_paperCopies = 0;
+
     int index_;
+    std::function<SpokenAnswer()> spoken_;
+    std::function<int()> caretStop_;
+    // What assistive technology was told last.
+    QString toldText_;
+    int toldCaret_ = -1;
     ScaleMapping mapping_;
     QImage image_;
     CanvasView view_;

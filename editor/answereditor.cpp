@@ -1,5 +1,7 @@
 #include "editor/answereditor.h"
 
+#include "editor/symbolroutes.h"
+
 #include "base/dialogs.h"
 #include "editor/answercanvas.h"
 
@@ -932,6 +934,8 @@ void BasicAnswerEditor<Int>::DrawAnswer()
     // Also while stored answers load and the caret does not blink.
     followCaret(active().StopX[Cursor[currentField()]]);
     RefreshCaret();
+    if (AnswerCanvas *canvas = host_.canvas(CurrentPage, currentField()))
+        canvas->answerChanged();
     focusActive();
 }
 
@@ -1181,6 +1185,14 @@ void BasicAnswerEditor<Int>::KeyPress(int /*index*/, int code)
 {
     if (code == 13) {
         host_.writeCommand();
+        return;
+    }
+    // A panel symbol that no plain key types comes as itself (our Ctrl
+    // keys, an input method, a compose key) and is written as its key
+    // writes it.
+    if (code > 126 && code <= 0xFFFF && isRoutedSymbol(variant_, char16_t(code))) {
+        PendingSymbol = QString(QChar(code));
+        InsertSymbol();
         return;
     }
     // Only printable characters are symbols: Tab, Esc, the other controls

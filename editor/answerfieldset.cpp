@@ -18,9 +18,16 @@ AnswerCanvasWidget *AnswerFieldSet::add(QRect twips)
     canvas->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     canvas->installEventFilter(this);
     connect(canvas, &AnswerCanvasWidget::clicked, this, [this, i] { click_(i); });
+    connect(canvas, &AnswerCanvasWidget::chosenByKeyboard, this, [this, i] { click_(i); });
     connect(canvas, &AnswerCanvasWidget::characterTyped, this, [this, i](int code) { editor_.KeyPress(i, code); });
     connect(canvas, &AnswerCanvasWidget::commandKeyReleased, this, [this, i](int key) { editor_.KeyUp(i, key); });
     connect(canvas, &AnswerCanvasWidget::gotFocus, this, [this, i] { editor_.FieldGotFocus(i); });
+    canvas->setSpokenSource(
+        [this, i] {
+            const auto &f = editor_.Fields[page_][i];
+            return spokenAnswer<std::int32_t>(std::span(f.Cells.data(), std::size_t(f.CellCount)));
+        },
+        [this, i] { return int(editor_.Cursor[i]); });
     canvases_ << canvas;
     twips_ << twips;
     return canvas;

@@ -113,10 +113,18 @@ Form4::Form4(NolvaAnswerEditor &editor, Storage &storage, Dialogs &dialogs, QStr
         canvas->setFont(pageFont(9, false));
         canvas->installEventFilter(this);
         connect(canvas, &AnswerCanvasWidget::clicked, this, [this, i] { Picture1_Click(i); });
+        connect(canvas, &AnswerCanvasWidget::chosenByKeyboard, this, [this, i] { Picture1_Click(i); });
         connect(canvas, &AnswerCanvasWidget::characterTyped, this, [this, i](int code) { editor_.KeyPress(i, code); });
         connect(canvas, &AnswerCanvasWidget::commandKeyReleased, this,
                 [this, i](int key) { editor_.KeyUp(i, key); });
         connect(canvas, &AnswerCanvasWidget::gotFocus, this, [this, i] { editor_.FieldGotFocus(i); });
+        canvas->setSpokenSource(
+            [this, i] {
+                const auto &f = editor_.Fields[editor_.CurrentPage][i];
+                return spokenAnswer<std::int16_t>(std::span(f.Cells.data(), std::size_t(f.CellCount)));
+            },
+            [this, i] { return int(editor_.Cursor[i]); });
+        canvas->setAccessibleName(QString::fromUtf16(i == kLearnerField ? kLearnerFieldName : kModelFieldName));
         fields_ << canvas;
     }
 
@@ -193,6 +201,8 @@ void Form4::setMarks(bool correct, bool shown)
 {
     label17_->setVisible(shown && correct);
     label18_->setVisible(shown && !correct);
+    fields_[kLearnerField]->setAccessibleDescription(
+        shown ? QString::fromUtf16(correct ? kGradedCorrectText : kGradedWrongText) : QString());
 }
 
 void Form4::showProblemNumber()
@@ -374,6 +384,12 @@ void Form4::Timer1_Timer()
 void Form4::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    // Tab passes through the page itself to the next control, so that
+    // Shift+Tab from the first field leaves the page.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+        return;
+    }
     editor_.FocusAnswerField();
 }
 

@@ -46,6 +46,8 @@ constexpr char16_t kMark[] = u"○";
 
 // Answer fields, marks, question areas and frames: left, top, width, height.
 const QRect kFieldTwips[] = {{1920, 3420, 1035, 555}, {1980, 7740, 4215, 555}, {1980, 9060, 1215, 555}};
+// The answer fields as a screen reader names them, by their questions.
+constexpr const char16_t *kFieldNames[] = {u"(1) の答え", u"(2)① ∠x の答え", u"(2)② の答え"};
 const QPoint kMarkTwips[] = {{1380, 3420}, {1440, 7740}, {1440, 9060}};
 const QRect kAreaTwips[] = {{840, 660, 4395, 2655}, {840, 6180, 4455, 975}, {900, 8520, 8175, 495}};
 const QRect kFrameTwips[] = {{840, 660, 4455, 2715}, {840, 6180, 4515, 975}, {960, 8520, 8055, 495}};
@@ -154,6 +156,7 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
 
     for (int i = 0; i < 3; ++i) {
         AnswerCanvasWidget *canvas = fields_.add(kFieldTwips[i]);
+        canvas->setAccessibleName(QString::fromUtf16(kFieldNames[i]));
         canvas->setFont(pageFont(900, false));
         canvas->installEventFilter(this);
 
@@ -315,8 +318,10 @@ bool Form3::markVisible(int field) const
 
 void Form3::setMarkVisible(int field, bool visible)
 {
-    if (field >= 0 && field < marks_.size())
+    if (field >= 0 && field < marks_.size()) {
         marks_[field]->setVisible(visible);
+        fields_.at(field)->setAccessibleDescription(visible ? QString::fromUtf16(kGradedCorrectText) : QString());
+    }
 }
 
 void Form3::setPageWidthTwips(int width)
@@ -379,6 +384,12 @@ void Form3::mouseMoveEvent(QMouseEvent *event)
 void Form3::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    // Tab passes through the page itself to the next control, so that
+    // Shift+Tab from the first field leaves the page.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+        return;
+    }
     editor_.FocusAnswerField();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/mainbuttons.h"
 
+#include "editor/symbolroutes.h"
+
 namespace tesmal {
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,6 +23,22 @@ constexpr char16_t kNormalTip[] = u"普通 （分数でない） 位置の　数
 constexpr char16_t kDegreeMark[] = u"\u309C";
 constexpr char16_t kDegreeCaption[] = u"度";
 constexpr char16_t kFullWidthColon[] = u"\uFF1A";
+
+// A key that writes a symbol tells how the keyboard writes it too.
+constexpr char16_t kKeyboardTip[] = u"キーボードでは %1";
+
+QList<KeyButton> withKeyboardTips(QList<KeyButton> keys, Program program)
+{
+    const EditorVariant variant = program == Program::Peskar ? EditorVariant::Peskar : EditorVariant::Nolva;
+    for (KeyButton &b : keys) {
+        if (b.action != KeyAction::Write || !b.tip.isEmpty())
+            continue;
+        const QString route = keyboardRoute(variant, b.symbol);
+        if (!route.isEmpty())
+            b.tip = QString::fromUtf16(kKeyboardTip).arg(route);
+    }
+    return keys;
+}
 
 KeyButton key(QString name, QString caption, QRect twips, qreal points, bool bold)
 {
@@ -60,7 +78,7 @@ QList<KeyButton> upperCaseKeys()
     KeyButton again = key(u"Command70_21"_s, QString(), QRect(60 + 420 * 21, 60, 495, 375), 12, true);
     again.action = KeyAction::WriteAgain;
     keys << again;
-    return keys;
+    return withKeyboardTips(keys, Program::Peskar);
 }
 
 QList<KeyButton> letterKeys(Program program)
@@ -100,7 +118,7 @@ QList<KeyButton> letterKeys(Program program)
         b.grey = true;
         keys << b;
     }
-    return keys;
+    return withKeyboardTips(keys, program);
 }
 
 QList<KeyButton> symbolKeys(Program program)
@@ -181,7 +199,7 @@ QList<KeyButton> symbolKeys(Program program)
     for (KeyButton *b : {&normalPlace, &denominator, &exponent, &numeratorPlace, &clearAll})
         b->grey = true;
     keys << normalPlace << denominator << exponent << numeratorPlace << clearAll << deleteOne << write;
-    return keys;
+    return withKeyboardTips(keys, program);
 }
 
 } // namespace tesmal

@@ -159,6 +159,16 @@ void addSpacer(QMenuBar *bar, const char *name)
     QMenu *menu = bar->addMenu(QString());
     menu->setObjectName(QString::fromLatin1(name));
     menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    // Empty, it would stop the keyboard in the menu bar and be read out as
+    // a nameless menu: it keeps its name but takes no place.
+    menu->menuAction()->setVisible(false);
+}
+
+// Keys of the menu items a learner needs, shown in the menus.
+void setShortcut(QAction *item, QKeySequence keys)
+{
+    item->setShortcut(keys);
+    item->setShortcutContext(Qt::WindowShortcut);
 }
 
 } // namespace
@@ -285,6 +295,8 @@ void MDIForm1::buildMainButtons()
                                    QRect(m.left, 60, m.width, m.height), font);
         b->setEnabled(m.caption != nullptr);
         setButtonColour(b, kGrey);
+        // Tab reaches the main buttons; a click still leaves the focus where it is.
+        b->setFocusPolicy(Qt::TabFocus);
     }
     command6_ = button(u"Command6"_s);
     connect(command6_, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -360,17 +372,30 @@ void MDIForm1::buildMenus()
 
     QMenu *index = addMenu(bar, kIndexMenu, false);
     if (peskar) {
-        press(addItem(index, "mondai3", kPageButtonCaption), u"Command3");
-        press(addItem(index, "keika_1", kProgressButtonCaption), u"Command5");
-        press(addItem(index, "kakikomi_1", kWriteCaption), u"Command43");
+        QAction *page = addItem(index, "mondai3", kPageButtonCaption);
+        press(page, u"Command3");
+        setShortcut(page, QKeySequence(Qt::CTRL | Qt::Key_1));
+        QAction *progress = addItem(index, "keika_1", kProgressButtonCaption);
+        press(progress, u"Command5");
+        setShortcut(progress, QKeySequence(Qt::CTRL | Qt::Key_K));
+        QAction *write = addItem(index, "kakikomi_1", kWriteCaption);
+        press(write, u"Command43");
+        setShortcut(write, QKeySequence(Qt::CTRL | Qt::Key_S));
         connect(addItem(index, "syokika", kResetItem), &QAction::triggered, this, &MDIForm1::syokika_Click);
     } else {
-        press(addItem(index, "mondai1", kIntroCaption), u"Command1");
-        press(addItem(index, "monndai2", kReadingItem), u"Command2");
-        press(addItem(index, "mondai3", kAnsweringCaption), u"Command3");
-        press(addItem(index, "monndai4", kPracticeCaption), u"Command4");
+        const std::pair<const char *, const char16_t *> pages[] = {{"mondai1", kIntroCaption},
+                                                                   {"monndai2", kReadingItem},
+                                                                   {"mondai3", kAnsweringCaption},
+                                                                   {"monndai4", kPracticeCaption}};
+        static constexpr const char16_t *buttons[] = {u"Command1", u"Command2", u"Command3", u"Command4"};
+        for (int i = 0; i < 4; ++i) {
+            QAction *page = addItem(index, pages[i].first, pages[i].second);
+            press(page, buttons[i]);
+            setShortcut(page, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        }
     }
     owari_ = addItem(index, "owari", kQuitCaption);
+    setShortcut(owari_, QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(owari_, &QAction::triggered, this, [this] { close(); });
 
     addSpacer(bar, "space1");
@@ -396,15 +421,18 @@ void MDIForm1::buildMenus()
     QMenu *print = addMenu(bar, kPrintMenu, true);
     connect(addItem(print, "setPrinter", kPrinterSetupItem), &QAction::triggered, this,
             &MDIForm1::setPrinter_Click);
-    connect(addItem(print, "pri1", kPagePrintItem), &QAction::triggered, this, &MDIForm1::pri1_Click);
+    QAction *pagePrint = addItem(print, "pri1", kPagePrintItem);
+    connect(pagePrint, &QAction::triggered, this, &MDIForm1::pri1_Click);
+    setShortcut(pagePrint, QKeySequence(Qt::CTRL | Qt::Key_P));
 
     addSpacer(bar, peskar ? "space3" : "space51");
     QMenu *search = addMenu(bar, kSearchMenu, true, peskar ? nullptr : "subKensa1");
+    QAction *itemList = addItem(search, peskar ? "kensaku2" : "subKensa2", peskar ? kItemSearchItem : kGuideSearchItem);
     if (peskar)
-        connect(addItem(search, "kensaku2", kItemSearchItem), &QAction::triggered, this,
-                &MDIForm1::itemListRequested);
+        connect(itemList, &QAction::triggered, this, &MDIForm1::itemListRequested);
     else
-        press(addItem(search, "subKensa2", kGuideSearchItem), u"Command5");
+        press(itemList, u"Command5");
+    setShortcut(itemList, QKeySequence(Qt::CTRL | Qt::Key_F));
 
     addSpacer(bar, peskar ? "space81" : "spacever01");
     QMenu *version = addMenu(bar, kVersionMenu, true);

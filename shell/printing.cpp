@@ -76,6 +76,7 @@ void reportPrintFailure(Dialogs &dialogs, PrintFailure failure)
 
 QImage windowImage(QWidget *window, bool answersWithoutBorder)
 {
+    const AnswerCanvasWidget::PaperCopy paper;
     QImage image = window->grab().toImage();
     QPainter painter(&image);
     const qreal pageWidth = image.deviceIndependentSize().width();

@@ -1,5 +1,7 @@
 #include "editorrig.h"
 
+#include "editor/spokenanswer.h"
+
 #include <QTest>
 
 using namespace tesmal;
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void longAnswerKeepsTheCaretInView_data();
     void longAnswerKeepsTheCaretInView();
     void storedAnswerOfFiftySymbols();
+    void spokenInReadingOrder_data();
+    void spokenInReadingOrder();
 };
 
 void TestAnswerEditor::initGeometry_data()
@@ -800,3 +804,43 @@ void TestAnswerEditor::storedAnswerOfFiftySymbols()
 
 QTEST_GUILESS_MAIN(TestAnswerEditor)
 #include "tst_answereditor.moc"
+
+void TestAnswerEditor::spokenInReadingOrder_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<int>("caretOffset");
+    QTest::newRow("plain") << QStringList{u"5"_s, u"4"_s, u"0"_s} << u"540"_s << 2 << 2;
+    QTest::newRow("empty") << QStringList{} << QString() << 0 << 0;
+    QTest::newRow("fraction: denominator first, as it is read")
+        << QStringList{u"分母"_s, u"2"_s, u"分子"_s, u"1"_s, u"普通"_s, u"+"_s, u"a"_s}
+        << u"［分母 2 分子 1］+a"_s << 1 << 9;
+    QTest::newRow("two fractions")
+        << QStringList{u"分母"_s, u"2"_s, u"分子"_s, u"1"_s, u"普通"_s, u"+"_s, u"分母"_s, u"3"_s, u"分子"_s, u"x"_s}
+        << u"［分母 2 分子 1］+［分母 3 分子 x］"_s << 3 << 16;
+    QTest::newRow("exponent in a numerator")
+        << QStringList{u"分母"_s, u"2"_s, u"分子"_s, u"x"_s, u"指数"_s, u"2"_s}
+        << u"［分母 2 分子 x［指数 2］］"_s << 3 << 15;
+    QTest::newRow("exponent closed before the next symbol")
+        << QStringList{u"x"_s, u"指数"_s, u"2"_s, u"指数"_s, u"+"_s, u"1"_s} << u"x［指数 2］+1"_s << 1 << 5;
+    QTest::newRow("exponent at the end") << QStringList{u"a"_s, u"指数"_s, u"3"_s} << u"a［指数 3］"_s << 2 << 6;
+    QTest::newRow("bar read as the comma it shows") << QStringList{u"1"_s, u"|"_s, u"2"_s} << u"1,2"_s << 3 << 3;
+}
+
+void TestAnswerEditor::spokenInReadingOrder()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, spoken);
+    QFETCH(int, stop);
+    QFETCH(int, caretOffset);
+    EditorRig rig({QSize(3012, 855)});
+    rig.run(script);
+    QVERIFY(rig.host.dialogsFake.shown().isEmpty());
+    const SpokenAnswer said = spokenAnswer<std::int32_t>(rig.editor.writtenCells(0));
+    QCOMPARE(said.text, spoken);
+    QCOMPARE(said.offsets[stop], caretOffset);
+    // The caret never stands inside a word of ours.
+    for (int k = 0; k <= rig.editor.active().CellCount; ++k)
+        QVERIFY(said.offsets[k] <= said.text.size());
+}

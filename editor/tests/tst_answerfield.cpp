@@ -2,6 +2,7 @@
 #include "base/scripteddialogs.h"
 #include "editor/editortestwindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -53,6 +54,11 @@ private Q_SLOTS:
     void typedCharacters_data();
     void typedCharacters();
     void ctrlWithALetterWritesNothing();
+    void ctrlKeysWritePanelSymbols_data();
+    void ctrlKeysWritePanelSymbols();
+    void tabMovesThroughTheFieldsAndOn();
+    void focusedFieldShowsAMark();
+    void accessibleAnswer();
     void enterRunsTheWriteCommand();
     void commandKeys();
     void modifiedUpOnFieldWithoutFractions();
@@ -76,6 +82,12 @@ void TestAnswerField::typedCharacters_data()
     QTest::newRow("full-width digit ignored") << false << u"１"_s << QString();
     QTest::newRow("kana ignored") << false << u"あ"_s << QString();
     QTest::newRow("latin letter above 128 ignored") << false << u"é"_s << QString();
+    QTest::newRow("angle typed as itself") << false << u"∠a+∠b"_s << u"∠a+∠b"_s;
+    QTest::newRow("degree mark and parallel") << false << u"90\u309C∥"_s << u"90\u309C∥"_s;
+    QTest::newRow("symbols of Peskar's panels alone ignored in Nolva") << true << u"≡∥\u309C1"_s << u"1"_s;
+    QTest::newRow("Nolva's full-width colon") << true << u"1\uFF1A2"_s << u"1\uFF1A2"_s;
+    QTest::newRow("full-width colon ignored in Peskar") << false << u"1\uFF1A2"_s << u"12"_s;
+    QTest::newRow("times and divide typed as themselves") << false << u"2×3÷4"_s << u"2×3÷4"_s;
     QTest::newRow("control characters ignored") << false << u"1\n2\x0b\x0c\x1f" u"3\x7f"_s << u"123"_s;
 }
 
@@ -111,6 +123,136 @@ void TestAnswerField::ctrlWithALetterWritesNothing()
     QVERIFY(bench.dialogs.shown().isEmpty());
 }
 
+void TestAnswerField::ctrlKeysWritePanelSymbols_data()
+{
+    QTest::addColumn<bool>("nolva");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("written");
+    const int ctrl = int(Qt::ControlModifier);
+    const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("angle") << false << int(Qt::Key_A) << ctrl << u"∠"_s;
+    QTest::newRow("less or equal, unshifted") << false << int(Qt::Key_Comma) << ctrl << u"≦"_s;
+    QTest::newRow("less or equal, shifted") << false << int(Qt::Key_Less) << ctrlShift << u"≦"_s;
+    QTest::newRow("greater or equal") << false << int(Qt::Key_Greater) << ctrlShift << u"≧"_s;
+    QTest::newRow("plus-minus") << false << int(Qt::Key_M) << ctrl << u"±"_s;
+    QTest::newRow("pi") << false << int(Qt::Key_I) << ctrl << u"π"_s;
+    QTest::newRow("congruent") << false << int(Qt::Key_E) << ctrl << u"≡"_s;
+    QTest::newRow("parallel") << false << int(Qt::Key_H) << ctrl << u"∥"_s;
+    QTest::newRow("degrees") << false << int(Qt::Key_D) << ctrl << u"\u309C"_s;
+    QTest::newRow("angle in Nolva") << true << int(Qt::Key_A) << ctrl << u"∠"_s;
+    QTest::newRow("colon in Nolva") << true << int(Qt::Key_Colon) << ctrlShift << u"\uFF1A"_s;
+    QTest::newRow("no congruent key in Nolva") << true << int(Qt::Key_E) << ctrl << QString();
+    QTest::newRow("no colon key in Peskar") << false << int(Qt::Key_Colon) << ctrl << QString();
+    QTest::newRow("Alt with Ctrl is not ours") << false << int(Qt::Key_A) << int(Qt::ControlModifier | Qt::AltModifier)
+                                               << QString();
+    QTest::newRow("the letter alone is the letter") << false << int(Qt::Key_A) << 0 << u"a"_s;
+}
+
+void TestAnswerField::ctrlKeysWritePanelSymbols()
+{
+    QFETCH(bool, nolva);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, written);
+    Bench bench(nolva ? EditorVariant::Nolva : EditorVariant::Peskar);
+    // X reports Ctrl with a letter as a control character, Ctrl+M as CR.
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    QString text;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        text = mods.testFlag(Qt::ControlModifier) ? QString(QChar(key - Qt::Key_A + 1)) : QString(QChar(key + 32));
+    QTest::sendKeyEvent(QTest::Click, bench.canvas(0), Qt::Key(key), text, mods);
+    QCOMPARE(bench.answer(0), written);
+    QCOMPARE(bench.window.writeCommands(), 0);
+    QVERIFY(bench.dialogs.shown().isEmpty());
+}
+
+void TestAnswerField::tabMovesThroughTheFieldsAndOn()
+{
+    Bench bench;
+    auto *after = new QPushButton(u"next"_s, &bench.window);
+    after->show();
+    bench.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    bench.window.editor().SelectAnswerField(0);
+    QTRY_VERIFY(bench.canvas(0)->hasFocus());
+    QTest::keyClicks(bench.canvas(0), u"1"_s);
+
+    // Tab chooses the next field as a click would: what is typed goes there.
+    QTest::keyClick(bench.canvas(0), Qt::Key_Tab);
+    QVERIFY(bench.canvas(1)->hasFocus());
+    QCOMPARE(bench.window.editor().currentField(), 1);
+    QTest::keyClicks(bench.canvas(1), u"2"_s);
+    QTest::keyClick(bench.canvas(1), Qt::Key_Tab);
+    QCOMPARE(bench.window.editor().currentField(), 2);
+    QTest::keyClicks(bench.canvas(2), u"3"_s);
+    QCOMPARE(bench.answer(0), u"1"_s);
+    QCOMPARE(bench.answer(1), u"2"_s);
+    QCOMPARE(bench.answer(2), u"3"_s);
+
+    // The last field lets the keyboard go on; Shift+Tab comes back.
+    QTest::keyClick(bench.canvas(2), Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(bench.canvas(2)->hasFocus());
+    QTest::keyClick(bench.canvas(2), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(bench.canvas(1)->hasFocus());
+    QCOMPARE(bench.window.editor().currentField(), 1);
+    QCOMPARE(bench.window.writeCommands(), 0);
+}
+
+void TestAnswerField::focusedFieldShowsAMark()
+{
+    const QColor focusBlue(0x00, 0x5F, 0xB8);
+    auto markPixels = [&](QWidget *field) {
+        const QImage shot = field->grab().toImage();
+        int n = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            n += shot.pixelColor(x, 0) == focusBlue ? 1 : 0;
+        return n;
+    };
+    Bench bench;
+    bench.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    bench.window.editor().SelectAnswerField(1);
+    QTRY_VERIFY(bench.canvas(1)->hasFocus());
+    QVERIFY2(markPixels(bench.canvas(1)) > bench.canvas(1)->width() / 2, "the focused field is framed");
+    QCOMPARE(markPixels(bench.canvas(0)), 0);
+    // Never on paper.
+    const AnswerCanvasWidget::PaperCopy paper;
+    QCOMPARE(markPixels(bench.canvas(1)), 0);
+}
+
+void TestAnswerField::accessibleAnswer()
+{
+    Bench bench(EditorVariant::Peskar);
+    AnswerCanvasWidget *field = bench.canvas(2);
+    field->setAccessibleName(u"(3) の答え"_s);
+    bench.window.editor().SelectAnswerField(2);
+    QTest::keyClicks(field, u"x"_s);
+    QTest::keyClick(field, Qt::Key_F6);
+    QTest::keyClicks(field, u"2"_s);
+    QTest::keyClick(field, Qt::Key_F6);
+    QTest::keyClicks(field, u"+1"_s);
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), u"(3) の答え"_s);
+    QVERIFY(iface->state().focusable && iface->state().editable);
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    const QString spoken = u"x［指数 2］+1"_s;
+    QCOMPARE(text->text(0, text->characterCount()), spoken);
+    QCOMPARE(text->cursorPosition(), spoken.size());
+    // The caret follows the edits: two steps left stand before "+".
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_Left);
+    QCOMPARE(text->cursorPosition(), spoken.indexOf(u'+'));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(text->text(0, text->characterCount()), u"x+1"_s);
+}
+
 void TestAnswerField::enterRunsTheWriteCommand()
 {
     Bench bench;
@@ -118,7 +260,6 @@ void TestAnswerField::enterRunsTheWriteCommand()
     QTest::keyClick(bench.canvas(0), Qt::Key_Return);
     QTest::keyClick(bench.canvas(0), Qt::Key_Enter);
     QTest::keyClick(bench.canvas(0), Qt::Key_Escape);
-    QTest::keyClick(bench.canvas(0), Qt::Key_Tab);
     // Delete is no character: the window system sends its text as 127.
     QTest::sendKeyEvent(QTest::Click, bench.canvas(0), Qt::Key_Delete, QString(QChar(127)), Qt::NoModifier);
     QCOMPARE(bench.window.writeCommands(), 2);

@@ -3,9 +3,12 @@
 #include "base/twips.h"
 #include "editor/answercanvaswidget.h"
 #include "editor/buttonpanel.h"
+#include "editor/editortestwindow.h"
+#include "editor/symbolroutes.h"
 #include "editor/tests/editorrig.h"
 #include "shell/frmabout.h"
 #include "shell/inputmodecomponent.h"
+#include "shell/mainbuttons.h"
 #include "shell/mdiform1.h"
 #include "shell/printing.h"
 
@@ -106,6 +109,10 @@ private Q_SLOTS:
     void nolvaPanelTogglesRestack();
     void framesStayCentred();
     void maximisingReturnsToNormal();
+    void everyPanelSymbolHasAKeyboardRoute_data();
+    void everyPanelSymbolHasAKeyboardRoute();
+    void menuShortcuts_data();
+    void menuShortcuts();
     void menusInBarOrder_data();
     void menusInBarOrder();
     void aboutWindow_data();
@@ -400,6 +407,103 @@ void TestMainWindow::maximisingReturnsToNormal()
     QTRY_COMPARE(w.size(), before);
 }
 
+void TestMainWindow::everyPanelSymbolHasAKeyboardRoute_data()
+{
+    QTest::addColumn<Program>("program");
+    QTest::newRow("Peskar") << Program::Peskar;
+    QTest::newRow("Nolva") << Program::Nolva;
+}
+
+void TestMainWindow::everyPanelSymbolHasAKeyboardRoute()
+{
+    // Each key that writes a symbol names a keyboard route in its tooltip,
+    // and that route, typed into an answer field, writes what the key writes.
+    QFETCH(Program, program);
+    const EditorVariant variant = program == Program::Peskar ? EditorVariant::Peskar : EditorVariant::Nolva;
+    MDIForm1 window(program);
+    ScriptedDialogs dialogs;
+    EditorTestWindow bench(dialogs, {QRect(900, 400, 9000, 855)}, QString(), variant);
+    bench.show();
+    bench.openPage();
+    AnswerCanvasWidget *field = bench.canvasWidget(0);
+
+    QList<KeyButton> keys = letterKeys(program) + symbolKeys(program);
+    if (program == Program::Peskar)
+        keys += upperCaseKeys();
+    int checked = 0;
+    for (const KeyButton &key : std::as_const(keys)) {
+        if (key.action != KeyAction::Write)
+            continue;
+        const QString route = keyboardRoute(variant, key.symbol);
+        QVERIFY2(!route.isEmpty(), qPrintable(key.name));
+        QPushButton *b = window.button(key.name);
+        QVERIFY2(b && b->toolTip().contains(route), qPrintable(key.name));
+
+        bench.editor().ClearAnswer();
+        QCOMPARE(bench.editor().active().CellCount, 0);
+        const SymbolRoute *ours = nullptr;
+        for (const SymbolRoute &r : kSymbolRoutes)
+            ours = QString::fromUtf16(r.keyName) == route ? &r : ours;
+        if (ours)
+            QTest::sendKeyEvent(QTest::Click, field, ours->key, QString(), Qt::ControlModifier);
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, route, Qt::NoModifier);
+        QCOMPARE(bench.editor().active().CellCount, 1);
+        QCOMPARE(bench.editor().active().Cells[0].Text, key.symbol);
+        ++checked;
+    }
+    // The symbols without a plain key are among them.
+    QVERIFY(checked > 30);
+    QVERIFY(dialogs.shown().isEmpty());
+}
+
+void TestMainWindow::menuShortcuts_data()
+{
+    QTest::addColumn<Program>("program");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Peskar write") << Program::Peskar << u"kakikomi_1"_s << QKeySequence(u"Ctrl+S"_s);
+    QTest::newRow("Peskar quit") << Program::Peskar << u"owari"_s << QKeySequence(u"Ctrl+Q"_s);
+    QTest::newRow("Peskar print") << Program::Peskar << u"pri1"_s << QKeySequence(u"Ctrl+P"_s);
+    QTest::newRow("Peskar item list") << Program::Peskar << u"kensaku2"_s << QKeySequence(u"Ctrl+F"_s);
+    QTest::newRow("Peskar progress") << Program::Peskar << u"keika_1"_s << QKeySequence(u"Ctrl+K"_s);
+    QTest::newRow("Peskar page") << Program::Peskar << u"mondai3"_s << QKeySequence(u"Ctrl+1"_s);
+    QTest::newRow("Nolva quit") << Program::Nolva << u"owari"_s << QKeySequence(u"Ctrl+Q"_s);
+    QTest::newRow("Nolva item list") << Program::Nolva << u"subKensa2"_s << QKeySequence(u"Ctrl+F"_s);
+    QTest::newRow("Nolva practice") << Program::Nolva << u"monndai4"_s << QKeySequence(u"Ctrl+4"_s);
+}
+
+void TestMainWindow::menuShortcuts()
+{
+    QFETCH(Program, program);
+    QFETCH(QString, item);
+    QFETCH(QKeySequence, keys);
+    MDIForm1 w(program);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QAction *a = w.action(item);
+    QVERIFY(a);
+    QCOMPARE(a->shortcut(), keys);
+    // Quitting would end the test's window: the key is seen, not obeyed.
+    if (item == u"owari")
+        QObject::disconnect(a, &QAction::triggered, &w, nullptr);
+    QSignalSpy triggered(a, &QAction::triggered);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keySequence(&w, keys);
+    QCOMPARE(triggered.size(), 1);
+
+    // No menu key takes one of the keys that write a panel symbol.
+    for (QAction *other : w.findChildren<QAction *>()) {
+        for (const QKeySequence &seq : other->shortcuts()) {
+            for (const SymbolRoute &r : kSymbolRoutes) {
+                for (Qt::Key k : {r.key, r.shiftedKey})
+                    QVERIFY2(!k || seq != QKeySequence(Qt::CTRL | k), qPrintable(other->objectName()));
+            }
+        }
+    }
+}
+
 void TestMainWindow::menusInBarOrder_data()
 {
     QTest::addColumn<Program>("program");
@@ -430,9 +534,12 @@ void TestMainWindow::menusInBarOrder()
         menus << a->menu();
     }
     QCOMPARE(titles, bar);
-    // The spacers hold nothing.
-    for (int i = 1; i < menus.size(); i += 2)
+    // The spacers hold nothing and are not shown: the keyboard passes them
+    // and assistive technology does not read them out.
+    for (int i = 1; i < menus.size(); i += 2) {
         QVERIFY(menus[i]->actions().isEmpty());
+        QVERIFY(!w.menuBar()->actions()[i]->isVisible());
+    }
     QStringList items;
     for (QAction *a : menus[2]->actions())
         items << (a->isSeparator() ? u"-"_s : a->text());
