@@ -217,6 +217,7 @@ void ExplanationViewer::connectView(ExplanationWindow *window)
     connect(window->RichTextBox1(), &RichTextView::mouseMoved, this,
             [this, window](QPoint pos) { UpdateLinkPointer(window, pos); });
     connect(window->RichTextBox1(), &RichTextView::mouseReleased, this, [this, window] { LinkClicked(window); });
+    connect(window->RichTextBox1(), &RichTextView::linkChosen, this, [this, window] { LinkClicked(window); });
 }
 
 void ExplanationViewer::showPlaced(ExplanationWindow *window, int left, int top, int width, int height)

@@ -3,11 +3,14 @@
 #include "base/appsetup.h"
 #include "base/twips.h"
 #include "base/formkit.h"
+#include "explain/linkword.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,6 +72,53 @@ void RichTextView::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
     Q_EMIT mouseReleased();
+}
+
+bool RichTextView::markNextLink(bool forward)
+{
+    const QTextCursor now = textCursor();
+    const int from = forward ? (now.hasSelection() ? now.selectionEnd() : now.position())
+                             : (now.hasSelection() ? now.selectionStart() : now.position());
+    const std::optional<LinkRun> run = nextLinkRun(*document(), from, forward);
+    if (!run)
+        return false;
+    QTextCursor mark(document());
+    mark.setPosition(run->start);
+    mark.setPosition(run->end, QTextCursor::KeepAnchor);
+    setTextCursor(mark);
+    ensureCursorVisible();
+    return true;
+}
+
+bool RichTextView::focusNextPrevChild(bool next)
+{
+    // Tab walks the link words; past the last one it goes on to the buttons.
+    if (hasFocus() && markNextLink(next))
+        return true;
+    return QTextEdit::focusNextPrevChild(next);
+}
+
+void RichTextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    // Come in with Tab, the first link word is marked; with Shift+Tab the last.
+    const bool tab = event->reason() == Qt::TabFocusReason;
+    if (tab || event->reason() == Qt::BacktabFocusReason) {
+        QTextCursor edge(document());
+        edge.movePosition(tab ? QTextCursor::Start : QTextCursor::End);
+        setTextCursor(edge);
+        markNextLink(tab);
+    }
+}
+
+void RichTextView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && textCursor().hasSelection()) {
+        event->accept();
+        Q_EMIT linkChosen();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 ReferenceSample::ReferenceSample(QWidget *parent)

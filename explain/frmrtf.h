@@ -22,13 +22,22 @@ public:
     // Replaces the shown document; the view owns it from now on.
     void showDocument(QTextDocument *doc);
 
+    // Marks the next (or previous) link word; false when there is none
+    // that way.
+    bool markNextLink(bool forward);
+
 Q_SIGNALS:
     void mouseMoved(QPoint viewportPos);
     void mouseReleased();
+    // Enter on a marked link word: opened as a click on it opens it.
+    void linkChosen();
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 };
 
 // The small box in the link colour that the pointer test reads back.

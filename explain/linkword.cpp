@@ -1,5 +1,6 @@
 #include "explain/linkword.h"
 
+#include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -105,6 +106,54 @@ std::optional<LinkWord> FindLinkWord(QTextDocument &doc, int selectionStart, int
     word.setPosition(qBound(0, s, doc.characterCount() - 1));
     word.setPosition(qBound(0, s + length, doc.characterCount() - 1), QTextCursor::KeepAnchor);
     return LinkWord{s, length, word.selectedText() + u".rtf"_s};
+}
+
+namespace {
+
+// The link runs of one paragraph, in order.
+QList<LinkRun> linkRunsOf(const QTextBlock &block)
+{
+    QList<LinkRun> runs;
+    std::optional<LinkRun> open;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const bool link = textColour(fragment.charFormat()) == kLinkColour;
+        const QString text = fragment.text();
+        for (int i = 0; i < text.size(); ++i) {
+            const int at = fragment.position() + i;
+            if (link && !isBlank(text[i])) {
+                if (!open)
+                    open = LinkRun{at, at};
+                open->end = at + 1;
+            } else if (open) {
+                runs << *open;
+                open.reset();
+            }
+        }
+    }
+    if (open)
+        runs << *open;
+    return runs;
+}
+
+} // namespace
+
+std::optional<LinkRun> nextLinkRun(QTextDocument &doc, int position, bool forward)
+{
+    QTextBlock block = doc.findBlock(qBound(0, position, doc.characterCount() - 1));
+    for (; block.isValid(); block = forward ? block.next() : block.previous()) {
+        const QList<LinkRun> runs = linkRunsOf(block);
+        if (forward) {
+            for (const LinkRun &run : runs)
+                if (run.start >= position)
+                    return run;
+        } else {
+            for (auto it = runs.crbegin(); it != runs.crend(); ++it)
+                if (it->end <= position)
+                    return *it;
+        }
+    }
+    return std::nullopt;
 }
 
 int probePixel(double twipValue, double twipsPerPixel)

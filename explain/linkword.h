@@ -53,6 +53,16 @@ struct LinkWord
 // when the click was not on text in the link colour.
 std::optional<LinkWord> FindLinkWord(QTextDocument &doc, int selectionStart, int selectionEnd, LinkScan scan);
 
+// The next run of link-coloured characters, a word between blanks, after
+// `position` (forward: starting at or after it) or before it (ending at or
+// before it), as [start, end); no value when there is none that way.
+struct LinkRun
+{
+    int start = 0;
+    int end = 0;
+};
+std::optional<LinkRun> nextLinkRun(QTextDocument &doc, int position, bool forward);
+
 // Pixel coordinates from twips, the halves going to the even neighbour.
 int probePixel(double twipValue, double twipsPerPixel);
 

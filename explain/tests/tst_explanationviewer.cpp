@@ -128,6 +128,7 @@ private Q_SLOTS:
     void lastExplanationOutlivesTheWindow();
     void linkClickOpensTheFirstLinkWindow();
     void dragOverAWholeLinkWord();
+    void linkWordsByKeyboard();
     void twentiethLinkWindow();
     void backOneAndEndShowing();
     void closingTheFirstWindow_data();
@@ -346,6 +347,62 @@ void TestExplanationViewer::dragOverAWholeLinkWord()
     QVERIFY(viewer.firstLinkWindow());
     QVERIFY(shownText(viewer.firstLinkWindow()).contains(u"内角の和は１８０°"_s));
     QCOMPARE(view->textCursor().position(), word);
+}
+
+void TestExplanationViewer::linkWordsByKeyboard()
+{
+    Course course;
+    ExplanationViewer viewer(Program::Peskar, course.state, *course.names, course.dialogs);
+    viewer.ShowExplanation(u"外角.rtf"_s);
+    frmRtf1 *window = viewer.firstWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    RichTextView *view = window->RichTextBox1();
+    QTRY_VERIFY(view->hasFocus());
+
+    // Tab marks one link word after another, each wholly in the link
+    // colour, and past the last goes on to the window's buttons.
+    QStringList marked;
+    for (int i = 0; i < 50 && view->hasFocus(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!view->hasFocus())
+            break;
+        const QTextCursor mark = view->textCursor();
+        QVERIFY(mark.hasSelection());
+        QCOMPARE(selectionColour(*view->document(), mark.selectionStart(), mark.selectionEnd()), kLinkColour);
+        marked << mark.selectedText();
+    }
+    QVERIFY2(marked.contains(u"内角"_s), qPrintable(marked.join(u'|')));
+    QVERIFY(marked.contains(u"一二三四五六七八九十一二三四五六七八九十"_s));
+    QVERIFY(QApplication::focusWidget() != view && window->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(course.dialogs.shown().isEmpty());
+
+    // Shift+Tab comes back to the last word; Enter opens the marked word
+    // as a click does: the 20-character word is not included.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(view->textCursor().selectedText(), marked.last());
+    while (view->textCursor().selectedText() != u"一二三四五六七八九十一二三四五六七八九十"_s)
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(course.dialogs.texts(), QStringList{kNotIncluded});
+    QVERIFY(!viewer.firstLinkWindow());
+
+    while (view->textCursor().selectedText() != u"内角"_s)
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Enter);
+    frmRtf2 *link = viewer.firstLinkWindow();
+    QVERIFY(link);
+    QVERIFY(shownText(link).contains(u"内角の和は１８０°"_s));
+
+    // In a link window the keys go on piling windows up.
+    RichTextView *linkView = link->RichTextBox1();
+    QTRY_VERIFY(linkView->hasFocus());
+    do
+        QTest::keyClick(linkView, Qt::Key_Tab);
+    while (linkView->hasFocus() && linkView->textCursor().selectedText() != u"外角"_s);
+    QTest::keyClick(linkView, Qt::Key_Return);
+    QCOMPARE(viewer.LinkDepth(), 1);
+    QCOMPARE(viewer.LinkWindows().size(), 1);
 }
 
 void TestExplanationViewer::twentiethLinkWindow()
