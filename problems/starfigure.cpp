@@ -13,6 +13,10 @@ namespace tesmal {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+constexpr char16_t kStarFigureName[] = u"星形の図";
+constexpr char16_t kStarFigureDescription[] =
+    u"円周上に反時計回りに並んだ７つの点Ａ，Ｂ，Ｃ，Ｄ，Ｅ，Ｆ，Ｇを、点Ａから%1に線で結んでできた７つの角をもつ星形";
+constexpr char16_t kAngleXDescription[] = u"で、ＣＦとＤＧの交点Ｐにできる∠ＣＰＧに∠ｘのしるしがある";
 constexpr double kRadius = 0.40;
 constexpr QPointF kCentre(0.5, 0.5);
 }
@@ -21,6 +25,17 @@ StarFigure::StarFigure(int skip, bool markAngleX, QWidget *parent)
     : QWidget(parent), skip_(skip), markAngleX_(markAngleX)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QString::fromUtf16(kStarFigureName));
+    setAccessibleDescription(description(skip, markAngleX));
+}
+
+QString StarFigure::description(int skip, bool markAngleX)
+{
+    // One sentence of what the figure shows, as the question reads it.
+    QString text = QString::fromUtf16(kStarFigureDescription).arg(skip == 1 ? u"一つおき"_s : u"二つおき"_s);
+    if (markAngleX)
+        text += QString::fromUtf16(kAngleXDescription);
+    return text + u"。"_s;
 }
 
 std::array<QPointF, 7> StarFigure::points()

@@ -23,6 +23,8 @@ public:
     // The seven points in a unit square (0..1), and P.
     static std::array<QPointF, 7> points();
     static QPointF crossing(QPointF a1, QPointF a2, QPointF b1, QPointF b2);
+    // What a screen reader says of the figure: one sentence.
+    static QString description(int skip, bool markAngleX);
     QPointF pointP() const;
 
 protected:

@@ -74,6 +74,8 @@ frmUsName::frmUsName(StorageState &state, Dialogs &dialogs, QWidget *parent)
     Text1->setMaxLength(kMaxNumberLength);
     Text1->setFont(formFont(kFacePGothic, 14.25, true));
     placeTwips(Text1, 1260, 1200, 3495, 495);
+    // The prompt above names the box for a screen reader.
+    Label1->setBuddy(Text1);
 
     Command1 = new QPushButton(QString::fromUtf16(kCommand1Caption), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -17,6 +17,8 @@ constexpr char16_t kClearTip[] = u"今書き込み中の文字を全て消しま
 constexpr char16_t kNumeratorTip[] = u"分数の分子位置の　数値・文字　入力を行います。";
 constexpr char16_t kExponentTip[] = u"各文字の、指数の入力を行います。";
 constexpr char16_t kDenominatorTip[] = u"分数の分母位置の　数値・文字　入力を行います。";
+// The exponent button shows a picture only; this is what it is called.
+constexpr char16_t kExponentName[] = u"指数";
 constexpr char16_t kNormalTip[] = u"普通 （分数でない） 位置の　数値・文字　入力を行います。";
 
 // The degree mark the problems' answers use, written by the key "度".
@@ -183,6 +185,7 @@ QList<KeyButton> symbolKeys(Program program)
     denominator.tip = QString::fromUtf16(kDenominatorTip);
     KeyButton exponent = editor("Command42", u"", at(numerator, 60, 735, 375), 11.25, EditOperation::ToggleExponent);
     exponent.tip = QString::fromUtf16(kExponentTip);
+    exponent.accessibleName = QString::fromUtf16(kExponentName);
     KeyButton numeratorPlace = editor("Command41", kNumeratorCaption, at(numerator, 480, 735, 375), 11.25,
                                       EditOperation::SetNumeratorPlace);
     numeratorPlace.tip = QString::fromUtf16(kNumeratorTip);

@@ -33,6 +33,7 @@ struct KeyButton
     QString symbol;   // what a Write key writes
     EditOperation operation = EditOperation::SetNormalPlace;
     QString tip;
+    QString accessibleName;  // for a key without a caption
     bool grey = false;  // shows its background colour
 };
 

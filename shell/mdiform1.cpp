@@ -40,6 +40,8 @@ constexpr char16_t kPeskarTitle[] = u"Tesmal";
 constexpr char16_t kNolvaTitle[] = u"Tesmal 使用法";
 // The quit button and the menu item share their caption.
 constexpr char16_t kQuitCaption[] = u"終了";
+// Peskar's page buttons without a page of this course.
+constexpr char16_t kNoPageName[] = u"未収録のページ";
 constexpr char16_t kProgressTip[] = u"今までの解答の経過を表示します。";
 
 // Nolva's main buttons; the first four share their captions with menu items.
@@ -296,7 +298,10 @@ void MDIForm1::buildMainButtons()
         b->setEnabled(m.caption != nullptr);
         setButtonColour(b, kGrey);
         // Tab reaches the main buttons; a click still leaves the focus where it is.
-        b->setFocusPolicy(Qt::TabFocus);
+        if (m.caption)
+            b->setFocusPolicy(Qt::TabFocus);
+        else
+            b->setAccessibleName(QString::fromUtf16(kNoPageName));
     }
     command6_ = button(u"Command6"_s);
     connect(command6_, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -331,6 +336,8 @@ void MDIForm1::addKeys(QWidget *frame, const QList<KeyButton> &keys)
         QPushButton *b = addButton(frame, key.name, key.caption, key.twips, font);
         if (!key.tip.isEmpty())
             b->setToolTip(key.tip);
+        if (!key.accessibleName.isEmpty())
+            b->setAccessibleName(key.accessibleName);
         if (key.grey)
             setButtonColour(b, kGrey);
         if (key.action != KeyAction::Nothing)
