@@ -16,6 +16,8 @@ packages=(
   openbox
   # scripts/perf.sh times the real programs and writes its report
   time python3
+  # the screen-reader test reads both programs over AT-SPI in its own session bus
+  at-spi2-core python3-pyatspi dbus dbus-daemon
 )
 
 missing=()
