@@ -79,7 +79,7 @@ bool RichTextView::markNextLink(bool forward)
     const QTextCursor now = textCursor();
     const int from = forward ? (now.hasSelection() ? now.selectionEnd() : now.position())
                              : (now.hasSelection() ? now.selectionStart() : now.position());
-    const std::optional<LinkRun> run = nextLinkRun(*document(), from, forward);
+    const std::optional<LinkWordSpan> run = nextLinkWord(*document(), from, forward);
     if (!run)
         return false;
     QTextCursor mark(document());

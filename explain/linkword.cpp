@@ -111,40 +111,45 @@ std::optional<LinkWord> FindLinkWord(QTextDocument &doc, int selectionStart, int
 namespace {
 
 // The link runs of one paragraph, in order.
-QList<LinkRun> linkRunsOf(const QTextBlock &block)
+QList<LinkWordSpan> linkRunsOf(const QTextBlock &block)
 {
-    QList<LinkRun> runs;
-    std::optional<LinkRun> open;
+    QList<LinkWordSpan> runs;
+    // A plain flag beside the span: GCC's release build warns of an
+    // optional's payload here.
+    LinkWordSpan open;
+    bool isOpen = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const bool link = textColour(fragment.charFormat()) == kLinkColour;
+        const QTextCharFormat format = fragment.charFormat();
+        const bool link = textColour(format) == kLinkColour && !format.isImageFormat();
         const QString text = fragment.text();
         for (int i = 0; i < text.size(); ++i) {
             const int at = fragment.position() + i;
             if (link && !isBlank(text[i])) {
-                if (!open)
-                    open = LinkRun{at, at};
-                open->end = at + 1;
-            } else if (open) {
-                runs << *open;
-                open.reset();
+                if (!isOpen)
+                    open = LinkWordSpan{at, at};
+                isOpen = true;
+                open.end = at + 1;
+            } else if (isOpen) {
+                runs << open;
+                isOpen = false;
             }
         }
     }
-    if (open)
-        runs << *open;
+    if (isOpen)
+        runs << open;
     return runs;
 }
 
 } // namespace
 
-std::optional<LinkRun> nextLinkRun(QTextDocument &doc, int position, bool forward)
+std::optional<LinkWordSpan> nextLinkWord(QTextDocument &doc, int position, bool forward)
 {
     QTextBlock block = doc.findBlock(qBound(0, position, doc.characterCount() - 1));
     for (; block.isValid(); block = forward ? block.next() : block.previous()) {
-        const QList<LinkRun> runs = linkRunsOf(block);
+        const QList<LinkWordSpan> runs = linkRunsOf(block);
         if (forward) {
-            for (const LinkRun &run : runs)
+            for (const LinkWordSpan &run : runs)
                 if (run.start >= position)
                     return run;
         } else {

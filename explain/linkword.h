@@ -56,12 +56,12 @@ std::optional<LinkWord> FindLinkWord(QTextDocument &doc, int selectionStart, int
 // The next run of link-coloured characters, a word between blanks, after
 // `position` (forward: starting at or after it) or before it (ending at or
 // before it), as [start, end); no value when there is none that way.
-struct LinkRun
+struct LinkWordSpan
 {
     int start = 0;
     int end = 0;
 };
-std::optional<LinkRun> nextLinkRun(QTextDocument &doc, int position, bool forward);
+std::optional<LinkWordSpan> nextLinkWord(QTextDocument &doc, int position, bool forward);
 
 // Pixel coordinates from twips, the halves going to the even neighbour.
 int probePixel(double twipValue, double twipsPerPixel);
