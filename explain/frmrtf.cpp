@@ -25,6 +25,8 @@ constexpr char16_t kBack[] = u"もどる";
 constexpr char16_t kBackOne[] = u"一つもどる";
 constexpr char16_t kEndShowing[] = u"表示終了";
 constexpr char16_t kSampleTip[] = u"パソコン動作自動設定の窓です。";
+constexpr char16_t kSampleName[] = u"リンクの色の見本";
+constexpr char16_t kDocumentName[] = u"説明の本文";
 
 constexpr QRgb kStripColour = 0x004040;
 constexpr QRgb kLinkColourRgb = 0x800000;
@@ -131,6 +133,9 @@ ReferenceSample::ReferenceSample(QWidget *parent)
     palette.setColor(QPalette::Base, QColor(kLinkColourRgb));
     setPalette(palette);
     setToolTip(QString::fromUtf16(kSampleTip));
+    setAccessibleName(QString::fromUtf16(kSampleName));
+    // Nothing to read or do here from the keyboard: Tab passes it by.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void ReferenceSample::mousePressEvent(QMouseEvent *event)
@@ -157,6 +162,7 @@ ExplanationWindow::ExplanationWindow(int stripHeightTwips, QWidget *parent)
     setBackgroundColour(picture1_, kStripColour);
     picture1_->resize(picture1_->width(), twipsToPixels(stripHeightTwips));
     richTextBox1_->setObjectName(u"RichTextBox1"_s);
+    richTextBox1_->setAccessibleName(QString::fromUtf16(kDocumentName));
 }
 
 void ExplanationWindow::layOutLoaded()

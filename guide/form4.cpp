@@ -84,6 +84,7 @@ Form4::Form4(NolvaAnswerEditor &editor, Storage &storage, Dialogs &dialogs, QStr
       applicationTitle_(std::move(applicationTitle)), hooks_(std::move(hooks))
 {
     setObjectName(u"Form4"_s);
+    setAccessibleName(QString::fromUtf16(kPracticePageName));
     setBackgroundColour(this, 0xFFFFFF);
     setFont(pageFont(14.25));
     setFocusPolicy(Qt::StrongFocus);

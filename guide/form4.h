@@ -106,7 +106,8 @@ inline constexpr char16_t kPracticeNotSavedText[] =
     u"解答を記録できませんでした。このコンピューターに書き込めません。";
 inline constexpr char16_t kFirstProblemText[] = u"第１問";
 inline constexpr char16_t kPracticeInstructionText[] = u"数字入力；数字の記入　　ボタンまたはキーボーだから";
-// The two fields as a screen reader names them.
+// The page and its two fields as a screen reader names them.
+inline constexpr char16_t kPracticePageName[] = u"解答練習のページ";
 inline constexpr char16_t kLearnerFieldName[] = u"練習の答え（見本を写して書く）";
 inline constexpr char16_t kModelFieldName[] = u"見本の答え";
 inline constexpr char16_t kCorrectMark[] = u"○";

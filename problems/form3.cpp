@@ -46,6 +46,8 @@ constexpr char16_t kMark[] = u"○";
 
 // Answer fields, marks, question areas and frames: left, top, width, height.
 const QRect kFieldTwips[] = {{1920, 3420, 1035, 555}, {1980, 7740, 4215, 555}, {1980, 9060, 1215, 555}};
+// The page as a screen reader names it.
+constexpr char16_t kPageName[] = u"問題のページ Ｐ１";
 // The answer fields as a screen reader names them, by their questions.
 constexpr const char16_t *kFieldNames[] = {u"(1) の答え", u"(2)① ∠x の答え", u"(2)② の答え"};
 const QPoint kMarkTwips[] = {{1380, 3420}, {1440, 7740}, {1440, 9060}};
@@ -108,6 +110,7 @@ Form3::Form3(Storage &storage, Dialogs &dialogs, EditorPanel &panel, QString app
       fields_(kProblemPageNumber, this, editor_, [this](int i) { Picture1_Click(i); })
 {
     setObjectName(u"Form3"_s);
+    setAccessibleName(QString::fromUtf16(kPageName));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -75,7 +75,9 @@ def start(program, stage, work):
     env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=run, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
     log = open(os.path.join(work, program + ".log"), "w")
-    return subprocess.Popen([os.path.join(stage, program)], env=env, stdout=log, stderr=subprocess.STDOUT)
+    proc = subprocess.Popen([os.path.join(stage, program)], env=env, stdout=log, stderr=subprocess.STDOUT)
+    RUNNING.append(proc)
+    return proc
 
 
 def application(pid, timeout=20):
@@ -198,6 +200,17 @@ def expect_description(app, name, expected, what):
     fail("%s: field %s says [%s], not [%s]" % (what, name, node.description if node else None, expected))
 
 
+def expect_focus(app, name, what):
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        node = field(app, name)
+        s = states(node) if node is not None else None
+        if s is not None and s.contains(pyatspi.STATE_FOCUSED):
+            return
+        time.sleep(0.2)
+    fail("%s: the keyboard is not in %s" % (what, name))
+
+
 def learner_number(app, number):
     activate(NUMBER_WINDOW)
     dump(app, "learner-number window")
@@ -207,6 +220,9 @@ def learner_number(app, number):
         fail("the learner-number box is not named by its prompt")
     type_text(number)
     keys("Return")
+
+
+RUNNING = []
 
 
 def end(proc, title):
@@ -235,15 +251,20 @@ def peskar(stage, work):
     keys("Return")
     expect_description(app, q1, "正解", "graded")
 
-    # On by Tab; the angle by our Ctrl key.
+    # Writing moves on to the next field; Shift+Tab goes back and Tab on.
+    expect_focus(app, q21, "after writing")
+    keys("shift+Tab")
+    expect_focus(app, q1, "Shift+Tab")
     keys("Tab")
+    expect_focus(app, q21, "Tab")
+    # The angle by our Ctrl key.
     for part in ("A", "B", "D", "E", "F"):
         keys("ctrl+a")
         type_text(part + ("+" if part != "F" else ""))
     expect_text(app, q21, "∠A+∠B+∠D+∠E+∠F", "typed with Ctrl+A")
     keys("Return")
     expect_description(app, q21, "正解", "graded")
-    keys("Tab")
+    expect_focus(app, q22, "after writing")
     type_text("180")
     expect_text(app, q22, "180", "typed")
     keys("Return")
@@ -274,6 +295,14 @@ def nolva(stage, work):
     learner_number(app, "a11y2")
     activate("Tesmal")
     time.sleep(1.5)
+    # At the first start on a small screen an explanation says how to see
+    # more of the page; the window manager's key closes it.
+    try:
+        activate("説明")
+        keys("alt+F4")
+    except RuntimeError:
+        pass
+    activate("Tesmal")
     keys("ctrl+4")
     time.sleep(1.5)
     learner = "練習の答え（見本を写して書く）"
@@ -314,6 +343,9 @@ def main():
                     if os.path.exists(path):
                         print(open(path).read())
     finally:
+        for proc in RUNNING:
+            if proc.poll() is None:
+                proc.kill()
         wm.terminate()
         shutil.rmtree(work, ignore_errors=True)
     print("%d failures" % len(FAILURES))
