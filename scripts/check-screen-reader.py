@@ -176,39 +176,39 @@ def field(app, name):
     return None
 
 
-def expect_text(app, name, expected, what):
-    # The tree answers over the bus; give the program a moment to draw.
+def settled_field(app, name, ready):
+    """The field once `ready(node)` holds, or as it is after five seconds:
+    the tree answers over the bus while the program draws."""
     deadline = time.monotonic() + 5
-    node = None
-    while time.monotonic() < deadline:
+    while True:
         node = field(app, name)
-        if node is not None and text_of(node) == expected:
+        if (node is not None and ready(node)) or time.monotonic() > deadline:
             return node
         time.sleep(0.2)
-    fail("%s: field %s holds %r, not %r" % (what, name, text_of(node) if node else None, expected))
+
+
+def expect_text(app, name, expected, what):
+    node = settled_field(app, name, lambda n: text_of(n) == expected)
+    if node is None or text_of(node) != expected:
+        fail("%s: field %s holds %r, not %r" % (what, name, text_of(node) if node else None, expected))
     return node
 
 
 def expect_description(app, name, expected, what):
-    deadline = time.monotonic() + 5
-    node = None
-    while time.monotonic() < deadline:
-        node = field(app, name)
-        if node is not None and node.description == expected:
-            return
-        time.sleep(0.2)
-    fail("%s: field %s says [%s], not [%s]" % (what, name, node.description if node else None, expected))
+    node = settled_field(app, name, lambda n: n.description == expected)
+    if node is None or node.description != expected:
+        fail("%s: field %s says [%s], not [%s]" % (what, name, node.description if node else None, expected))
+
+
+def focused(node):
+    s = states(node)
+    return s is not None and s.contains(pyatspi.STATE_FOCUSED)
 
 
 def expect_focus(app, name, what):
-    deadline = time.monotonic() + 5
-    while time.monotonic() < deadline:
-        node = field(app, name)
-        s = states(node) if node is not None else None
-        if s is not None and s.contains(pyatspi.STATE_FOCUSED):
-            return
-        time.sleep(0.2)
-    fail("%s: the keyboard is not in %s" % (what, name))
+    node = settled_field(app, name, focused)
+    if node is None or not focused(node):
+        fail("%s: the keyboard is not in %s" % (what, name))
 
 
 def learner_number(app, number):
