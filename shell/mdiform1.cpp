@@ -20,9 +20,11 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QStyleOptionMenuItem>
 #include <QStylePainter>
 #include <QTextOption>
 #include <QTimer>
@@ -154,6 +156,65 @@ QMenu *addMenu(QMenuBar *bar, const char16_t *title, bool leadingSeparator, cons
         menu->addSeparator();
     return menu;
 }
+
+// The menu bar keeps the gap that a hidden spacer menu held: a menu
+// followed by one is drawn that much narrower than its place.
+class SpacedMenuBarStyle final : public QProxyStyle
+{
+public:
+    explicit SpacedMenuBarStyle(QMenuBar *bar) : bar_(bar) { setParent(bar); }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuBarItem && widget == bar_ && followedBySpacer(option))
+            s.rwidth() += gap(option, widget);
+        return s;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_MenuBarItem && widget == bar_ && followedBySpacer(option)) {
+            if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+                QStyleOptionMenuItem narrower = *item;
+                narrower.rect.setWidth(item->rect.width() - gap(option, widget));
+                QProxyStyle::drawControl(element, &narrower, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    bool followedBySpacer(const QStyleOption *option) const
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (!item || item->text.isEmpty())
+            return false;
+        const QList<QAction *> actions = bar_->actions();
+        for (int i = 0; i + 1 < actions.size(); ++i) {
+            if (actions[i]->text() == item->text)
+                return !actions[i + 1]->isVisible() && actions[i + 1]->text().isEmpty();
+        }
+        return false;
+    }
+
+    // What an empty menu title took, with the spacing after it.
+    int gap(const QStyleOption *option, const QWidget *widget) const
+    {
+        QStyleOptionMenuItem empty;
+        empty.initFrom(widget);
+        empty.menuItemType = QStyleOptionMenuItem::Normal;
+        empty.fontMetrics = option->fontMetrics;
+        const QSize emptyText = option->fontMetrics.size(Qt::TextShowMnemonic, QString());
+        return QProxyStyle::sizeFromContents(CT_MenuBarItem, &empty, emptyText, widget).width()
+            + pixelMetric(PM_MenuBarItemSpacing, nullptr, widget);
+    }
+
+    QMenuBar *bar_;
+};
 
 // The menus with an empty title and no items that stand between the others.
 void addSpacer(QMenuBar *bar, const char *name)
@@ -369,6 +430,7 @@ void MDIForm1::keyClicked(const KeyButton &key, QPushButton *button)
 void MDIForm1::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    bar->setStyle(new SpacedMenuBarStyle(bar));
     const bool peskar = program_ == Program::Peskar;
     auto press = [this](QAction *item, const char16_t *buttonName) {
         connect(item, &QAction::triggered, this, [this, buttonName] {
