@@ -12,7 +12,9 @@ read it, one node a line: role, "name", [description], the text it holds,
 and whether it is focusable. Then it checks:
 
   - every answer field is named and holds, as text, what was typed, also
-    after an edit; its caret offset follows; a graded field says 正解;
+    after an edit; its caret offset follows; typing is announced with the
+    text and caret events a screen reader listens for; a graded field says
+    正解;
   - no focusable node that shows is without a name;
   - no menu without a name is in the menu bar.
 """
@@ -24,6 +26,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 NUMBER_WINDOW = "ユーザ名"
 FAILURES = []
@@ -211,6 +214,34 @@ def expect_focus(app, name, what):
         fail("%s: the keyboard is not in %s" % (what, name))
 
 
+def listen(*kinds):
+    """The events of `kinds` as a screen reader is told them, kept as
+    (kind, name of the node) while the main loop runs."""
+    heard = []
+
+    def hear(event):
+        try:
+            heard.append((event.type, event.source.name))
+        except Exception:
+            pass
+
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(hear, kind)
+    return heard
+
+
+def heard_from(heard, kind, name, timeout=3):
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        while context.pending():
+            context.iteration(False)
+        if any(k.startswith(kind) and n == name for k, n in heard):
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def learner_number(app, number):
     activate(NUMBER_WINDOW)
     dump(app, "learner-number window")
@@ -241,7 +272,11 @@ def peskar(stage, work):
     time.sleep(1.5)
 
     q1, q21, q22 = "(1) の答え", "(2)① ∠x の答え", "(2)② の答え"
+    heard = listen("object:text-changed:insert", "object:text-caret-moved")
     type_text("541")
+    for kind in ("object:text-changed:insert", "object:text-caret-moved"):
+        if not heard_from(heard, kind, q1):
+            fail("no %s was heard from %s while typing" % (kind, q1))
     keys("BackSpace")
     expect_text(app, q1, "54", "after an edit")
     type_text("0")
