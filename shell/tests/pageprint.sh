@@ -10,7 +10,7 @@
 set -euo pipefail
 check="$1"
 
-for tool in cupsd lpadmin lpinfo lpstat pdftoppm; do
+for tool in cupsd lpadmin lpstat pdftoppm; do
   command -v "$tool" >/dev/null || { echo "pageprint: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 as_root=0
@@ -91,9 +91,13 @@ for _ in $(seq 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.2; done
 lpstat -r >/dev/null || { echo "pageprint: cupsd did not start"; cat "$work/log/error_log" || true; exit 1; }
 
 if ((as_root)); then
-  model="$(lpinfo -m | awk '/CUPS-PDF_opt/ { print $1; exit }')"
-  [ -n "$model" ] || { echo "pageprint: no cups-pdf model"; exit 1; }
-  lpadmin -p PDF -v cups-pdf:/ -E -m "$model" 2>/dev/null
+  # The queue takes cups-pdf's PPD file itself: asking the scheduler for its
+  # driver list goes through cups-driverd, which once failed here on a fresh
+  # machine with nothing in the log to say why.
+  ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+  [ -r "$ppd" ] || { echo "pageprint: $ppd is missing (printer-driver-cups-pdf)"; exit 1; }
+  lpadmin -p PDF -v cups-pdf:/ -E -P "$ppd" \
+    || { echo "pageprint: lpadmin refused the cups-pdf queue"; cat "$work/log/error_log" || true; exit 1; }
 else
   # A queue without a driver passes the program's PDF through as it came.
   # A colour printer that takes PDF as it comes.
@@ -132,7 +136,8 @@ else
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
 PPD
-  lpadmin -p PDF -v "pdfcopy:$out/$title.pdf" -E -P "$work/pdfcopy.ppd" 2>/dev/null
+  lpadmin -p PDF -v "pdfcopy:$out/$title.pdf" -E -P "$work/pdfcopy.ppd" \
+    || { echo "pageprint: lpadmin refused the PDF copy queue"; cat "$work/log/error_log" || true; exit 1; }
 fi
 lpadmin -d PDF
 
