@@ -120,8 +120,10 @@ bool isTemporaryNameFor(QStringView name, QStringView target)
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
 {
     // Opened without waiting: a pipe in the file's place would otherwise
-    // hold the program until someone writes to it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // hold the program until someone writes to it. A link is not followed:
+    // it would show whatever it points at as one of our files.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;
     struct stat info {};

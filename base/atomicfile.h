@@ -28,8 +28,8 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes, QString *err
 bool isTemporaryNameFor(QStringView name, QStringView target);
 
 // The whole of a regular file, read without waiting on a pipe or device that
-// stands in its place. No value when it is missing, not a regular file,
-// unreadable, or longer than `maxBytes`.
+// stands in its place. No value when it is missing, a symbolic link, not a
+// regular file, unreadable, or longer than `maxBytes`.
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
 
 } // namespace tesmal

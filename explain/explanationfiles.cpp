@@ -28,7 +28,8 @@ QString documentIn(const QString &root, const QString &folderName, const QString
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return {};
     const QString path = findEntryIgnoringCase(folder, file);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // A link could lead anywhere: only the course's own files are shown.
+    if (path.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
         return {};
     return path;
 }

@@ -1,5 +1,7 @@
 #include "explain/explanationviewer.h"
 
+#include "base/atomicfile.h"
+
 #include "base/busy.h"
 #include "base/dialogs.h"
 #include "base/twips.h"
@@ -91,16 +93,12 @@ RtfReadOptions documentOptions()
 
 bool loadExplanationDocument(const QString &path, QTextDocument &doc)
 {
-    // Only a regular file: a FIFO would block the open, a device never end.
-    // Nothing over the reader's own bound is read into memory.
+    // Only a regular file that is not a link: a FIFO would block the open, a
+    // device never end, a link show a file from outside the course. Nothing
+    // over the reader's own bound is read into memory.
     const RtfReadOptions options = documentOptions();
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > options.maxDocumentBytes)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return readRtf(file.read(options.maxDocumentBytes + 1), doc, options);
+    const std::optional<QByteArray> bytes = readRegularFile(path, options.maxDocumentBytes);
+    return bytes && readRtf(*bytes, doc, options);
 }
 
 ExplanationViewer::ExplanationViewer(Program program, const StorageState &storage,

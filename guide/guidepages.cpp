@@ -136,7 +136,7 @@ const QList<QLine> kForm3Lines = {
 QPixmap readIllustration(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxIllustrationBytes)
+    if (!info.isFile() || info.isSymLink() || info.size() > kMaxIllustrationBytes)
         return {};
     QImageReader reader(path);
     reader.setAllocationLimit(64);

@@ -19,7 +19,7 @@ QString childAnyCase(const QString &folder, const QString &name, bool wantDir)
         return {};
     const auto fits = [wantDir](const QString &path) {
         const QFileInfo info(path);
-        return wantDir ? info.isDir() : (info.isFile() && !info.fileName().startsWith(u'.'));
+        return wantDir ? info.isDir() : (info.isFile() && !info.isSymLink() && !info.fileName().startsWith(u'.'));
     };
     if (const QString exact = joinPath(folder, name); fits(exact))
         return exact;

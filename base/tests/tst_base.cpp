@@ -205,7 +205,8 @@ void TestBase::readerTakesOnlyBoundedRegularFiles_data()
     QTest::newRow("a pipe") << u"fifo"_s << false;
     QTest::newRow("a folder") << u"folder"_s << false;
     QTest::newRow("missing") << u"missing"_s << false;
-    QTest::newRow("a link to a file") << u"link"_s << true;
+    // A link would show whatever it points at as one of our files.
+    QTest::newRow("a link to a file") << u"link"_s << false;
 }
 
 void TestBase::readerTakesOnlyBoundedRegularFiles()

@@ -237,6 +237,16 @@ void TestExplanationViewer::documentThatIsNoRegularFile()
     QTextDocument doc;
     QVERIFY(!loadExplanationDocument(fifo, doc));
     QVERIFY(!loadExplanationDocument(dir.path(), doc));
+    // A link would show a file from outside the course as an explanation.
+    const QString outside = dir.filePath(u"outside.rtf"_s);
+    QFile file(outside);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 secret\\par}");
+    file.close();
+    QVERIFY(loadExplanationDocument(outside, doc));
+    doc.clear();
+    QVERIFY(QFile::link(outside, dir.filePath(u"link.rtf"_s)));
+    QVERIFY(!loadExplanationDocument(dir.filePath(u"link.rtf"_s), doc));
     QVERIFY(doc.isEmpty());
 }
 

@@ -27,6 +27,9 @@ namespace tesmal {
 
 namespace {
 
+// The programs read no file through a link, so a course must hold none.
+constexpr char16_t kSymbolicLinkText[] = u"シンボリックリンクです。プログラムはリンクを読みません。リンク先のファイルそのものを置いてください";
+
 // Data files are a few lines; anything far larger is not one.
 constexpr qint64 kMaxDataFileBytes = 1024 * 1024;
 
@@ -300,6 +303,10 @@ void Checker::checkDocument(const QString &path)
     if (checkedDocuments_.contains(path))
         return;
     checkedDocuments_.insert(path);
+    if (QFileInfo(path).isSymLink()) {
+        add(path, 0, QString::fromUtf16(kSymbolicLinkText));
+        return;
+    }
     if (!QFileInfo(path).isFile()) {
         add(path, 0, u"普通のファイルではありません"_s);
         return;
@@ -337,6 +344,10 @@ void Checker::checkDocument(const QString &path)
 std::optional<QList<DataLine>> Checker::readData(const QString &path)
 {
     const QFileInfo info(path);
+    if (info.isSymLink()) {
+        add(path, 0, QString::fromUtf16(kSymbolicLinkText));
+        return std::nullopt;
+    }
     if (!info.isFile()) {
         add(path, 0, u"普通のファイルではありません"_s);
         return std::nullopt;

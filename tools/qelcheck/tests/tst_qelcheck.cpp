@@ -96,6 +96,7 @@ private Q_SLOTS:
     void keyWriting_data();
     void keyWriting();
     void contentRootCopy();
+    void linksAreReported();
     void discContent();
     void documentText();
     void exitCode();
@@ -221,6 +222,25 @@ void TestQelCheck::brokenCourse()
     for (const CourseProblem &p : problems)
         found = found || (p.file == reportedFile && p.line == reportedLine && p.message.contains(message));
     QVERIFY2(found, qPrintable(describe(problems)));
+}
+
+void TestQelCheck::linksAreReported()
+{
+    QTemporaryDir dir;
+    writeCleanCourse(dir.path());
+    // A document and a data file replaced by links to copies outside the course.
+    for (const QString &file : {u"Qelfile/b.rtf"_s, u"data/DA252_3_1.dat"_s}) {
+        const QString outside = dir.filePath(u"outside-"_s + QFileInfo(file).fileName());
+        QVERIFY(QFile::rename(dir.filePath(file), outside));
+        QVERIFY(QFile::link(outside, dir.filePath(file)));
+    }
+    const auto problems = checkCourse({dir.path(), {}});
+    for (const QString &file : {u"Qelfile/b.rtf"_s, u"data/DA252_3_1.dat"_s}) {
+        bool found = false;
+        for (const CourseProblem &p : problems)
+            found = found || (p.file == file && p.message.contains(u"シンボリックリンク"_s));
+        QVERIFY2(found, qPrintable(file + u"\n"_s + describe(problems)));
+    }
 }
 
 // Accepted answers that the programs' panels, keyboard or editor cannot
