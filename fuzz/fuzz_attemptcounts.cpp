@@ -7,6 +7,7 @@
 #include "base/scripteddialogs.h"
 #include "editor/testing/fakeeditorhost.h"
 #include "problems/problempage.h"
+#include "problems/testing/quietpageview.h"
 #include "shell/storage.h"
 
 #include <memory>
@@ -15,21 +16,6 @@ namespace {
 
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
-
-class QuietPageView final : public ProblemPageView
-{
-public:
-    bool pageVisible() const override { return true; }
-    bool fieldVisible(int) const override { return true; }
-    void focusField(int) override {}
-    bool markVisible(int) const override { return false; }
-    void setMarkVisible(int, bool) override {}
-    void setPageWidthTwips(int) override {}
-    void showAllCorrectNotice() override {}
-    void setProgressCaption(int) override {}
-    void setProgressHighlighted(bool) override {}
-    void clearFieldCanvas(int) override {}
-};
 
 struct Reader
 {

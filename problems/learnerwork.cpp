@@ -1,6 +1,8 @@
 #include "problems/learnerwork.h"
 
 #include "base/atomicfile.h"
+#include "base/dataline.h"
+#include "problems/problempage.h"
 #include "shell/storage.h"
 
 #include <QDir>
@@ -79,10 +81,17 @@ bool moveInto(const QString &file, const QString &folder)
 {
     if (!QDir().mkpath(folder) || !isPlainFolder(folder))
         return false;
-    const QString target = joinPath(folder, QFileInfo(file).fileName());
+    const QString name = QFileInfo(file).fileName();
+    QString target = joinPath(folder, name);
     if (QFileInfo(target).isDir())
         return false;
-    QFile::remove(target);
+    if (name.startsWith(kAnswerPrefix)) {
+        // An answer set aside earlier under the same name is kept as well.
+        for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+            target = joinPath(folder, name + u'~' + QString::number(n));
+    } else {
+        QFile::remove(target);
+    }
     return QFile::rename(file, target);
 }
 
@@ -174,6 +183,12 @@ QString LearnerWork::ownerFileName()
 QString LearnerWork::holdingFolderName()
 {
     return u"QELKeep"_s;
+}
+
+QString LearnerWork::ownerUnknownFolderName()
+{
+    // No learner's folder: theirs all begin with "d".
+    return u"owner-unknown"_s;
 }
 
 QString LearnerWork::workFolder() const
@@ -274,6 +289,26 @@ QStringList LearnerWork::workLeft() const
     return peskarFiles(workFolder(), true) + datFiles(answerFolder());
 }
 
+bool LearnerWork::leftWorkIsStuck() const
+{
+    const QString work = workFolder();
+    for (const QString &file : workLeft()) {
+        const bool record = QFileInfo(file).path() == work;
+        if (record && !isArchiveOnly(file))
+            return true;
+        if (!files_.read(file, kMaxWorkingFileBytes))
+            return true;
+        if (state_.LearnerRoot.isEmpty())
+            continue;
+        const QFileInfo target(
+            joinPath(state_.LearnerRoot, QString::fromUtf16(record ? kDataFolderName : kAnswerFolderName)));
+        // A missing folder is made by the next start; a file in its place is not.
+        if ((target.exists() || target.isSymLink()) && (!target.isDir() || target.isSymLink()))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> LearnerWork::workingOwner() const
 {
     if (state_.UserDataRoot.isEmpty())
@@ -329,6 +364,14 @@ QStringList LearnerWork::bringIntoStore(const QStringList &files, const Store &s
             left << file;
             continue;
         }
+        // A count file that does not read says nothing; the store's stays.
+        if (!records && QFileInfo(file).fileName() == kCountFile) {
+            const auto bytes = files_.read(file, kDataFileByteLimit);
+            if (!bytes || !parseAttemptCountFile(*bytes)) {
+                left << file;
+                continue;
+            }
+        }
         if (copyVerified(file, records ? store.data : store.answers, files_) && QFile::remove(file))
             ++stored;
         else
@@ -350,17 +393,26 @@ RecoveryReport LearnerWork::recoverEarlierWork() const
     const std::optional<QString> owner = workingOwner();
     const std::optional<Store> ownStore = storeOf(learner);
 
-    if (owner && *owner != learner) {
+    if (owner != learner && !(records.isEmpty() && answers.isEmpty())) {
         // Another learner's run ended without saving: to that learner's store,
-        // or aside where only that learner's start looks.
-        const std::optional<Store> store = storeOf(*owner);
+        // or aside where only that learner's start looks. Work nobody is
+        // recorded for is nobody's to take, and waits aside for the teacher.
+        const std::optional<Store> store = owner ? storeOf(*owner) : std::nullopt;
         const QStringList leftRecords = store ? bringIntoStore(records, *store, true, report.stored) : records;
         const QStringList leftAnswers = store ? bringIntoStore(answers, *store, false, report.stored) : answers;
-        const QString hold = holdingFolder(*owner);
+        const QString hold = owner ? holdingFolder(*owner)
+            : state_.UserDataRoot.isEmpty()
+            ? QString()
+            : joinPath(joinPath(state_.UserDataRoot, holdingFolderName()), ownerUnknownFolderName());
         for (const QString &file : leftRecords)
             report.heldForOthers += !hold.isEmpty() && moveInto(file, joinPath(hold, workName)) ? 1 : 0;
         for (const QString &file : leftAnswers)
             report.heldForOthers += !hold.isEmpty() && moveInto(file, joinPath(hold, answerName)) ? 1 : 0;
+        if (report.heldForOthers < leftRecords.size() + leftAnswers.size()) {
+            report.blocked = true;
+            report.blockingOwner = owner.value_or(QString());
+            return report;
+        }
     }
 
     // This learner's work set aside by another learner's start: older than
@@ -374,8 +426,8 @@ RecoveryReport LearnerWork::recoverEarlierWork() const
         heldLeft[1] = ownStore ? bringIntoStore(heldAnswers, *ownStore, false, report.stored) : heldAnswers;
     }
 
-    // This learner's own unsaved work (or work nobody recorded as theirs).
-    if (!owner || *owner == learner) {
+    // This learner's own unsaved work.
+    if (owner == learner) {
         const QStringList leftRecords = ownStore ? bringIntoStore(records, *ownStore, true, report.stored) : records;
         const QStringList leftAnswers = ownStore ? bringIntoStore(answers, *ownStore, false, report.stored) : answers;
         report.keptInPlace += static_cast<int>(leftRecords.size() + leftAnswers.size());

@@ -38,6 +38,12 @@ struct RecoveryReport
     int heldForOthers = 0;
     // This learner's files that stay in the working folders.
     int keptInPlace = 0;
+    // Work of another learner (or of nobody recorded) that could be brought
+    // neither to its owner's store nor aside: the working folders are not
+    // this learner's to use, and the start must stop.
+    bool blocked = false;
+    // Whose work that is; empty when nobody is recorded.
+    QString blockingOwner;
 };
 
 // The file operations of the copy of learner work, so that a test can make
@@ -90,6 +96,10 @@ public:
 
     // Work of Peskar still in the working folders.
     QStringList workLeft() const;
+    // Some of that work cannot be copied by any later start or quit as
+    // things stand: a file past the bound or unreadable, a page record made
+    // read-only, or a store folder for it that is something else.
+    bool leftWorkIsStuck() const;
 
     // The learner number the working folders belong to, if recorded.
     std::optional<QString> workingOwner() const;
@@ -99,7 +109,9 @@ public:
     // Before the counts are read: work left by an earlier run that ended
     // without saving goes to its owner's store; another learner's work that
     // cannot is set aside where only that learner's start looks, and this
-    // learner's work set aside earlier comes back.
+    // learner's work set aside earlier comes back. Work whose owner is not
+    // recorded is nobody's: it is set aside under ownerUnknownFolderName().
+    // A damaged count file is never copied over the store's.
     RecoveryReport recoverEarlierWork() const;
 
     // The count file in the answer folder, when one was left there.
@@ -107,6 +119,7 @@ public:
 
     static QString ownerFileName();
     static QString holdingFolderName();
+    static QString ownerUnknownFolderName();
 
 private:
     struct Store

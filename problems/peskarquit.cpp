@@ -103,7 +103,9 @@ bool PeskarQuit::saveWork(Ending ending)
     const SaveReport report = work.SaveLearnerWork(progress);
     work.removeSaved(report);
     if (!work.workLeft().isEmpty() || !countsWritten) {
-        parts_.dialogs.message(lines(kSaveIncompleteText, kWorkKeptText), DialogIcon::Exclamation);
+        const char16_t *what = report.saved.isEmpty() && report.total > 0 ? kSaveNothingText : kSaveIncompleteText;
+        parts_.dialogs.message(lines(what, work.leftWorkIsStuck() ? kWorkStuckText : kWorkKeptText),
+                               DialogIcon::Exclamation);
         return finish(QuitOutcome::PartlyKept, true);
     }
     return finish(QuitOutcome::Saved, true);

@@ -14,7 +14,11 @@ class Storage;
 // where it is, and how it comes back.
 inline constexpr char16_t kWorkKeptText[] =
     u"解答はこのコンピューターに残してあります。次に同じ番号で始めると、元に戻ります。";
+// The same when the failure will not go away by itself.
+inline constexpr char16_t kWorkStuckText[] =
+    u"解答はこのコンピューターに残してありますが、このままでは保存できません。先生に知らせてください。";
 inline constexpr char16_t kSaveIncompleteText[] = u"解答の一部を保存できませんでした。";
+inline constexpr char16_t kSaveNothingText[] = u"解答を保存できませんでした。";
 inline constexpr char16_t kSaveFailedText[] = u"データの保存ができませんでした。終了します。";
 // The data stick was found by its label but takes no file (locked, or
 // mounted read-only).

@@ -7,6 +7,7 @@
 #include "explain/kensa.h"
 #include "problems/form3.h"
 #include "problems/frmdatalsave.h"
+#include "problems/learnerstart.h"
 #include "problems/learnerwork.h"
 #include "problems/peskarquit.h"
 #include "base/formkit.h"
@@ -68,12 +69,7 @@ PeskarSession::PeskarSession(ProgramRun &run) : run_(run)
     h.readAttemptCounts = [this] {
         // Work an earlier run could not save reaches its owner before any
         // count is read, so no later attempt takes an earlier one's name.
-        LearnerWork work(run_.storageState());
-        work.recoverEarlierWork();
-        work.claimWorkingFolders();
-        form_->page().ReadAttemptCounts();
-        if (const QString left = work.workingCountFile(); !left.isEmpty())
-            form_->page().readAttemptCountsFrom(left);
+        return openLearnerRecords(run_.storageState(), form_->page(), run_.dialogs()) == RecordsStart::Ready;
     };
     h.dataLoadFailed = [this] { return form_ && form_->page().DataLoadFailed; };
     h.closeRequest = [this](MDIForm1 &window) { return closeRequest(window); };

@@ -4,12 +4,13 @@
 #include "base/dataline.h"
 #include "base/dialogs.h"
 #include "explain/explanationfiles.h"
+#include "problems/learnerwork.h"
 #include "shell/storage.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -23,11 +24,41 @@ namespace {
 constexpr int kFirstRecordedPage = 1;
 constexpr int kLastRecordedPage = 6;
 
-// A plain file that is not hidden, as the data files must be.
+// A plain file that is not hidden and not a link, as the data files must be.
 bool isDataFile(const QString &path)
 {
     const QFileInfo info(path);
-    return info.isFile() && !info.fileName().startsWith(u'.');
+    return info.isFile() && !info.isSymLink() && !info.fileName().startsWith(u'.');
+}
+
+// Anything of that name, a dangling link included.
+bool nameTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+const QString kAnswerFilePrefix = u"Yk252_"_s;
+// The reset's dated folders in the store's answer folder.
+const QString kSetAsidePrefix = u"syokika_"_s;
+
+bool parseWholeNumber(QByteArrayView word, qint64 &value)
+{
+    const bool negative = word.startsWith('-');
+    if (negative)
+        word = word.sliced(1);
+    // More digits than any count has is damage, and would overflow.
+    if (word.isEmpty() || word.size() > 12)
+        return false;
+    value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (negative)
+        value = -value;
+    return true;
 }
 
 QString childAnyCase(const QString &folder, const QString &name, bool wantDir)
@@ -52,6 +83,64 @@ QString childAnyCase(const QString &folder, const QString &name, bool wantDir)
 QString findFileAnyCase(const QString &folder, const QString &name)
 {
     return childAnyCase(folder, name, false);
+}
+
+std::optional<QList<AttemptCountEntry>> parseAttemptCountFile(QByteArrayView bytes)
+{
+    // Our writer ends every line, so a file without its last line end was cut.
+    if (bytes.isEmpty() || !bytes.endsWith('\n'))
+        return std::nullopt;
+    const auto separates = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; };
+    QList<qint64> numbers;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (separates(bytes[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < bytes.size() && !separates(bytes[end]))
+            ++end;
+        qint64 value = 0;
+        if (!parseWholeNumber(bytes.sliced(i, end - i), value))
+            return std::nullopt;
+        numbers << value;
+        i = end;
+    }
+    if (numbers.isEmpty() || numbers.size() % 3 != 0)
+        return std::nullopt;
+    QList<AttemptCountEntry> entries;
+    for (qsizetype k = 0; k < numbers.size(); k += 3) {
+        const qint64 page = numbers[k];
+        const qint64 field = numbers[k + 1];
+        const qint64 count = numbers[k + 2];
+        if (page < 0 || page >= kPageCount || field < 0 || field >= kFieldCount || count < 0
+            || count > kMaxAttemptCount)
+            return std::nullopt;
+        entries << AttemptCountEntry{int(page), int(field), qint32(count)};
+    }
+    return entries;
+}
+
+std::optional<AttemptFileName> parseAnswerFileName(QStringView name)
+{
+    if (!name.startsWith(kAnswerFilePrefix) || !name.endsWith(u".dat"))
+        return std::nullopt;
+    const QStringView middle = name.sliced(kAnswerFilePrefix.size(), name.size() - kAnswerFilePrefix.size() - 4);
+    const auto parts = middle.split(u'_');
+    if (parts.size() != 3)
+        return std::nullopt;
+    qint64 numbers[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        // Only the names our writer gives: digits, no sign, no leading zero.
+        if (parts[k].isEmpty() || parts[k].size() > 12 || (parts[k].size() > 1 && parts[k].front() == u'0'))
+            return std::nullopt;
+        if (!parseWholeNumber(parts[k].toLatin1(), numbers[k]) || numbers[k] < 0)
+            return std::nullopt;
+    }
+    if (numbers[0] >= kPageCount || numbers[1] >= kFieldCount || numbers[2] < 1 || numbers[2] > kMaxAttemptCount)
+        return std::nullopt;
+    return AttemptFileName{int(numbers[0]), int(numbers[1]), qint32(numbers[2])};
 }
 
 ProblemPage::ProblemPage(AnswerEditor &editor, Storage &storage, Dialogs &dialogs, ProblemPageView &view)
@@ -134,17 +223,54 @@ QString ProblemPage::findKeyFile(const QString &name) const
     return findProblemDataFile(state(), name);
 }
 
+QString ProblemPage::storeAnswerFolder() const
+{
+    if (state().LearnerRoot.isEmpty())
+        return {};
+    return joinPath(state().LearnerRoot, QString::fromUtf16(kAnswerFolderName));
+}
+
 QString ProblemPage::findAnswerFile(const QString &name) const
 {
     const QString own = userFolder(QString::fromUtf16(kAnswerFolderName));
     if (!own.isEmpty() && isDataFile(joinPath(own, name)))
         return joinPath(own, name);
-    if (!state().LearnerRoot.isEmpty()) {
-        const QString stored = joinPath(joinPath(state().LearnerRoot, QString::fromUtf16(kAnswerFolderName)), name);
-        if (isDataFile(stored))
-            return stored;
-    }
+    if (const QString store = storeAnswerFolder(); !store.isEmpty() && isDataFile(joinPath(store, name)))
+        return joinPath(store, name);
     return {};
+}
+
+bool ProblemPage::attemptNameTaken(const QString &name) const
+{
+    for (const QString &folder : {userFolder(QString::fromUtf16(kAnswerFolderName)), storeAnswerFolder()}) {
+        if (!folder.isEmpty() && nameTaken(joinPath(folder, name)))
+            return true;
+    }
+    return false;
+}
+
+bool ProblemPage::raiseCountsToAttemptFiles()
+{
+    bool raised = false;
+    for (const QString &folder : {userFolder(QString::fromUtf16(kAnswerFolderName)), storeAnswerFolder()}) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        // Every entry of an answer file's name counts, whatever it is: a name
+        // that is taken is not written over.
+        const QStringList names =
+            QDir(folder).entryList({kAnswerFilePrefix + u"*.dat"_s}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        for (const QString &name : names) {
+            const auto attempt = parseAnswerFileName(name);
+            if (!attempt)
+                continue;
+            qint32 &count = AttemptCount[attempt->page][attempt->field];
+            if (attempt->attempt > count) {
+                count = attempt->attempt;
+                raised = true;
+            }
+        }
+    }
+    return raised;
 }
 
 QString ProblemPage::dataFailureMessage() const
@@ -305,49 +431,37 @@ bool ProblemPage::WriteAttemptCounts(bool createFolder, WriteFailure *failure)
     return writeTextLines(joinPath(folder, attemptCountFileName()), lines, nullptr, failure);
 }
 
-void ProblemPage::tellWriteFailed(const char16_t *what, WriteFailure failure, const char16_t *consequence)
+void ProblemPage::tellWriteFailed(const char16_t *what, WriteFailure failure, const QString &consequence)
 {
     const char16_t *why = failure == WriteFailure::NoSpace ? kNoSpaceText
         : failure == WriteFailure::NotWritable             ? kNotWritableText
                                                            : kWriteFailedText;
     QString text = QString::fromUtf16(what) + u"\r\n"_s + QString::fromUtf16(why);
-    if (consequence)
-        text += u"\r\n"_s + QString::fromUtf16(consequence);
+    if (!consequence.isEmpty())
+        text += u"\r\n"_s + consequence;
     dialogs_.message(text, DialogIcon::Exclamation);
 }
 
-void ProblemPage::ReadAttemptCounts()
+CountFileReading ProblemPage::ReadAttemptCounts()
 {
-    if (state().LearnerRoot.isEmpty())
-        return;
-    readAttemptCountsFrom(
-        joinPath(joinPath(state().LearnerRoot, QString::fromUtf16(kAnswerFolderName)), attemptCountFileName()));
+    const QString store = storeAnswerFolder();
+    if (store.isEmpty())
+        return CountFileReading::Missing;
+    return readAttemptCountsFrom(joinPath(store, attemptCountFileName()));
 }
 
-void ProblemPage::readAttemptCountsFrom(const QString &path)
+CountFileReading ProblemPage::readAttemptCountsFrom(const QString &path)
 {
-    if (!isDataFile(path))
-        return;
-    const auto lines = readTextLines(path);
-    if (!lines)
-        return;
-    // Three numbers at a time, with blanks or commas between them.
-    QList<qint32> numbers;
-    for (const QString &line : *lines) {
-        for (const QString &word : line.split(QRegularExpression(u"[\\s,]+"_s), Qt::SkipEmptyParts))
-            numbers << word.toInt();
-    }
-    for (qsizetype i = 0; i + 2 < numbers.size(); i += 3) {
-        const int page = numbers[i];
-        const int field = numbers[i + 1];
-        const qint32 count = numbers[i + 2];
-        if (page < 0 || page >= kPageCount || field < 0 || field >= kFieldCount)
-            continue;
-        // A count no learner reaches is damage; the field starts afresh.
-        if (count < 0 || count > kMaxAttemptCount)
-            continue;
-        AttemptCount[page][field] = count;
-    }
+    if (!nameTaken(path))
+        return CountFileReading::Missing;
+    // A link or a hidden file in its place is not ours to read.
+    const auto bytes = isDataFile(path) ? readRegularFile(path, kDataFileByteLimit) : std::nullopt;
+    const auto entries = bytes ? parseAttemptCountFile(*bytes) : std::nullopt;
+    if (!entries)
+        return CountFileReading::Damaged;
+    for (const AttemptCountEntry &entry : *entries)
+        AttemptCount[entry.page][entry.field] = entry.count;
+    return CountFileReading::Read;
 }
 
 void ProblemPage::CommitAnswer()
@@ -374,21 +488,27 @@ void ProblemPage::CommitAnswer()
     } else if (answers.isEmpty() || !EnsureFolder(state().UserDataRoot) || !EnsureFolder(answers)) {
         failure = WriteFailure::NotWritable;
     } else {
-        const qint32 attempt = AttemptCount[page][f] + 1;
+        const qint32 before = AttemptCount[page][f];
+        qint32 attempt = before + 1;
+        // A name already taken holds an earlier answer: the count was behind.
+        while (attempt <= kMaxAttemptCount && attemptNameTaken(answerFileName(page, f, attempt)))
+            ++attempt;
         const QString file = joinPath(answers, answerFileName(page, f, attempt));
         const auto bytes = answerFileBytes(answerOf(f)); // none when it would not read back the same
-        if (bytes && writeFileAtomically(file, *bytes, nullptr, &failure)) {
+        // Past the last number nothing is written: no earlier answer is replaced.
+        if (attempt <= kMaxAttemptCount && bytes && writeFileAtomically(file, *bytes, nullptr, &failure)) {
             AttemptCount[page][f] = attempt;
             saved = WriteAttemptCounts(true, &failure);
             if (!saved) {
                 // Without its count the file would never be found again.
-                AttemptCount[page][f] = attempt - 1;
+                AttemptCount[page][f] = before;
                 QFile::remove(file);
             }
         }
     }
     if (!saved) {
-        tellWriteFailed(kAnswerNotSavedText, failure, kAnswerNotCountedText);
+        tellWriteFailed(kAnswerNotSavedText, failure,
+                        QString::fromUtf16(kAnswerNotCountedText) + QString::fromUtf16(kAnswerStillInBoxText));
         if (view_.fieldVisible(f))
             view_.focusField(f);
         return;
@@ -400,7 +520,7 @@ void ProblemPage::CommitAnswer()
         Records[page][f].Solved = true;
     Records[page][f].Answered = true;
     if (!writeWorkingPageRecord(&failure))
-        tellWriteFailed(kRecordNotSavedText, failure, nullptr);
+        tellWriteFailed(kRecordNotSavedText, failure, QString::fromUtf16(kTryAgainOrTeacherText));
 
     editor_.EraseCaret(f);
     const int last = editor_.page().LastField;
@@ -504,6 +624,67 @@ void ProblemPage::ShowNextAttempt()
     letPendingEventsRun();
 }
 
+bool ProblemPage::setAttemptsAside(int page)
+{
+    const QString work = userFolder(QString::fromUtf16(kAnswerFolderName));
+    const QString store = storeAnswerFolder();
+    const auto pageFiles = [page](const QString &folder) {
+        QStringList files;
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return files;
+        for (const QString &name : QDir(folder).entryList({kAnswerFilePrefix + u"*.dat"_s}, QDir::Files | QDir::Hidden)) {
+            const auto attempt = parseAnswerFileName(name);
+            if (attempt && attempt->page == page)
+                files << joinPath(folder, name);
+        }
+        return files;
+    };
+    const QStringList working = pageFiles(work);
+    const QStringList stored = pageFiles(store);
+    if (working.isEmpty() && stored.isEmpty())
+        return true;
+    const QFileInfo storeInfo(store);
+    if (store.isEmpty() || !storeInfo.isDir() || storeInfo.isSymLink())
+        return false;
+
+    const QString base = joinPath(store, kSetAsidePrefix + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
+    QString aside = base;
+    for (int n = 2; nameTaken(aside); ++n)
+        aside = base + u'_' + QString::number(n);
+    if (!QDir().mkdir(aside))
+        return false;
+
+    // Copies first and renames after, so that a failure can put back all of it.
+    bool done = true;
+    QStringList copies;
+    for (const QString &file : working) {
+        if (!copyVerified(file, aside)) {
+            done = false;
+            break;
+        }
+        copies << joinPath(aside, QFileInfo(file).fileName());
+    }
+    QStringList moved;
+    for (qsizetype k = 0; done && k < stored.size(); ++k) {
+        // A rename never replaces: a name met twice stops the reset.
+        if (!QFile::rename(stored[k], joinPath(aside, QFileInfo(stored[k]).fileName())))
+            done = false;
+        else
+            moved << stored[k];
+    }
+    if (!done) {
+        for (const QString &file : moved)
+            QFile::rename(joinPath(aside, QFileInfo(file).fileName()), file);
+        for (const QString &copy : copies)
+            QFile::remove(copy);
+        QDir().rmdir(aside);
+        return false;
+    }
+    for (const QString &file : working)
+        QFile::remove(file);
+    return true;
+}
+
 void ProblemPage::ResetPage()
 {
     if (!view_.pageVisible())
@@ -524,7 +705,17 @@ void ProblemPage::ResetPage()
     }
     if (!writeWorkingPageRecord()) {
         Records[page] = savedRecords;
-        dialogs_.message(QString::fromUtf16(kResetNotSavedText), DialogIcon::Exclamation);
+        dialogs_.message(QString::fromUtf16(kResetNotSavedText) + u"\r\n"_s + QString::fromUtf16(kTryAgainOrTeacherText),
+                         DialogIcon::Exclamation);
+        return;
+    }
+    // The numbers start again at 1 only once no earlier attempt holds those
+    // names: they are kept in the store, out of the page's way.
+    if (!setAttemptsAside(page)) {
+        Records[page] = savedRecords;
+        writeWorkingPageRecord();
+        dialogs_.message(QString::fromUtf16(kResetStoreText) + u"\r\n"_s + QString::fromUtf16(kTryAgainOrTeacherText),
+                         DialogIcon::Exclamation);
         return;
     }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace tesmal {
 
@@ -29,11 +30,18 @@ inline constexpr char16_t kResetQuestionLine2[] = u"最初の状態にしても�
 // Our own: the reset could not be stored, so nothing was reset.
 inline constexpr char16_t kResetNotSavedText[] =
     u"初期化できませんでした。このコンピューターに記録を書き込めません。今までの解答はそのままです。";
+// Our own: the earlier attempts could not be moved aside into the store.
+inline constexpr char16_t kResetStoreText[] =
+    u"初期化できませんでした。今までの解答をしまっておく場所（データの保存先）に書き込めません。今までの解答はそのままです。";
+inline constexpr char16_t kTryAgainOrTeacherText[] =
+    u"もう一度やってみて、直らないときは先生に知らせてください。";
 
 // A commit that could not be stored: the first line, then why, then what it
 // means for the learner.
 inline constexpr char16_t kAnswerNotSavedText[] = u"解答を保存できませんでした。";
 inline constexpr char16_t kAnswerNotCountedText[] = u"この解答は記録されていません。";
+inline constexpr char16_t kAnswerStillInBoxText[] =
+    u"解答は欄に残っています。もう一度「書き込み」を押してください。直らないときは先生に知らせてください。";
 // The answer was stored, the page's record of it was not.
 inline constexpr char16_t kRecordNotSavedText[] = u"この問題の記録（正解・解答済み）を保存できませんでした。";
 inline constexpr char16_t kNoSpaceText[] = u"ディスクに空きがありません。";
@@ -43,6 +51,37 @@ inline constexpr char16_t kWriteFailedText[] = u"ファイルを書き込めま�
 // Attempts are numbered up to here, far beyond what a learner commits; a
 // count read beyond it is damaged, and the numbering never overflows.
 inline constexpr qint32 kMaxAttemptCount = 1'000'000;
+
+// One line of the count file: a field's count of committed answers.
+struct AttemptCountEntry
+{
+    int page = 0;
+    int field = 0;
+    qint32 count = 0;
+};
+
+// The entries of a count file as our writer leaves it whole: three whole
+// numbers at a time (blanks or commas between them), every page and field in
+// range, every count one a learner can reach, and a line end after the last
+// line. Anything else (empty, torn, garbage) is no value: a damaged file
+// says nothing about the counts, not even in part.
+std::optional<QList<AttemptCountEntry>> parseAttemptCountFile(QByteArrayView bytes);
+
+// The page, field and attempt an answer file's name gives ("Yk252_3_0_12.dat").
+struct AttemptFileName
+{
+    int page = 0;
+    int field = 0;
+    qint32 attempt = 0;
+};
+std::optional<AttemptFileName> parseAnswerFileName(QStringView name);
+
+// What reading a count file found.
+enum class CountFileReading {
+    Missing, // nothing of that name
+    Read,
+    Damaged, // something there that is not a whole count file
+};
 
 // What the page's records need of the page window.
 class ProblemPageView
@@ -103,10 +142,16 @@ public:
     // false (at exit) a missing folder is not made. On failure `failure`
     // says why.
     bool WriteAttemptCounts(bool createFolder = true, WriteFailure *failure = nullptr);
-    void ReadAttemptCounts();
+    CountFileReading ReadAttemptCounts();
     // Reads the counts from `path` (a count file left in the working folder
-    // by a run whose work could not be saved is newer than the store's).
-    void readAttemptCountsFrom(const QString &path);
+    // by a run whose work could not be saved is newer than the store's). A
+    // damaged file changes no count.
+    CountFileReading readAttemptCountsFrom(const QString &path);
+    // No count stays below an attempt file that is on the disk (in the
+    // working folder or the learner's store): the count file is the newest
+    // file, the one a power cut tears, and must not let a new attempt take an
+    // old one's name. True when a count was raised.
+    bool raiseCountsToAttemptFiles();
     void zeroAttemptCounts() { AttemptCount = {}; }
 
     // File names of the page.
@@ -120,6 +165,8 @@ public:
     QString findKeyFile(const QString &name) const;
     // An attempt file in UserDataRoot/kaitou, else LearnerRoot/kaitou.
     QString findAnswerFile(const QString &name) const;
+    // The answer folder of the learner's store; empty without a store.
+    QString storeAnswerFolder() const;
 
     QString userFolder(const QString &sub) const;
     bool writeWorkingPageRecord(WriteFailure *failure = nullptr);
@@ -131,8 +178,14 @@ private:
     bool readKeys();
     void updateMarksFromRecord();
     // The learner is told that a write failed, and why.
-    void tellWriteFailed(const char16_t *what, WriteFailure failure, const char16_t *consequence);
+    void tellWriteFailed(const char16_t *what, WriteFailure failure, const QString &consequence);
     std::span<const StoredCell> answerOf(int field) const;
+    // Something of that name in the working folder or the learner's store.
+    bool attemptNameTaken(const QString &name) const;
+    // The reset's way of starting the numbers again: the page's attempt files
+    // go into a dated folder of the store's answer folder. False, with
+    // everything back in place, when that cannot be done.
+    bool setAttemptsAside(int page);
 
     AnswerEditor &editor_;
     const StorageState &state() const { return storage_.state(); }

@@ -30,16 +30,15 @@ constexpr char16_t kUnusableNumber[] =
     u"この番号はフォルダー名に使えません。\r\n"
     u"「/」「\\」や制御文字を含まず、「.」「..」でもない番号を入れてください。";
 
-// The learner's folder for the number cannot be used.
-constexpr char16_t kFolderCannotBeMade[] =
-    u"この番号のフォルダーを作ることができませんでした。\r\n"
-    u"別の番号を入れてください。";
+// The learner's folder for the number cannot be used. Another number would
+// split the learner's work in two, so the teacher is asked instead.
+constexpr char16_t kAskTheTeacher[] =
+    u"いつもの番号で合っているか確かめてください。合っているときは、先生に知らせてください。";
+constexpr char16_t kFolderCannotBeMade[] = u"この番号のフォルダーを作ることができませんでした。";
 constexpr char16_t kFolderNotAFolder[] =
-    u"この番号のフォルダーの場所に、フォルダーではないもの（ファイルやリンク）があります。\r\n"
-    u"別の番号を入れてください。";
+    u"この番号のフォルダーの場所に、フォルダーではないもの（ファイルやリンク）があります。";
 constexpr char16_t kFolderIsInstallation[] =
-    u"この番号のフォルダーは、プログラムのフォルダーと同じ名前になるため使えません。\r\n"
-    u"別の番号を入れてください。";
+    u"この番号のフォルダーは、プログラムのフォルダーと同じ名前になるため使えません。";
 
 constexpr int kMaxNumberLength = 50;
 
@@ -116,7 +115,10 @@ bool frmUsName::numberIsUsable()
     }
     if (!problem)
         return true;
-    dialogs_.message(QString::fromUtf16(problem), DialogIcon::Exclamation);
+    QString text = QString::fromUtf16(problem);
+    if (problem != kUnusableNumber)
+        text += QStringLiteral("\r\n") + QString::fromUtf16(kAskTheTeacher);
+    dialogs_.message(text, DialogIcon::Exclamation);
     if (Text1->isVisible())
         Text1->setFocus();
     return false;

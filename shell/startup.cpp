@@ -209,8 +209,10 @@ StartupOutcome ProgramRun::Main()
     splash_ = std::make_unique<frmFirst>(program());
     splash_->show();
     letPendingEventsRun();
-    if (hooks_.readAttemptCounts)
-        hooks_.readAttemptCounts();
+    if (hooks_.readAttemptCounts && !hooks_.readAttemptCounts()) {
+        splash_.reset();
+        return StartupOutcome::RecordsNotOpened;
+    }
     splash_->setCursor(Qt::WaitCursor);
     QObject::connect(splash_.get(), &frmFirst::Timer1_Timer, splash_.get(), [this] {
         splash_->timer()->stop();

@@ -45,9 +45,10 @@ StartupEnvironment systemEnvironment(Program program, Dialogs &dialogs, Volumes 
 struct StartupHooks
 {
     // Peskar: the attempt counts are zeroed, and later read back from the
-    // learner store while the splash shows.
+    // learner store while the splash shows. False: the learner's records
+    // cannot be opened safely (its message shown), and the start ends.
     std::function<void()> resetAttemptCounts;
-    std::function<void()> readAttemptCounts;
+    std::function<bool()> readAttemptCounts;
     // The rest of the main window's load, after it has been placed and
     // shown: Peskar opens its first page (which closes the splash), Nolva
     // loads its guide pages. Without it the splash closes by itself.
@@ -71,6 +72,7 @@ enum class StartupOutcome {
     MediaConfigMissing,
     NoContentDisc,
     NoDataDisk,
+    RecordsNotOpened,
 };
 
 // One run of a program: its storage state, its explanation name table, its

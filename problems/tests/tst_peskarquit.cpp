@@ -4,6 +4,7 @@
 #include "problems/learnerwork.h"
 #include "problems/peskarquit.h"
 #include "problems/problempage.h"
+#include "problems/testing/quietpageview.h"
 #include "shell/fakevolumes.h"
 #include "shell/shutdown.h"
 
@@ -16,23 +17,6 @@ using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class QuietPageView final : public ProblemPageView
-{
-public:
-    bool pageVisible() const override { return true; }
-    bool fieldVisible(int) const override { return true; }
-    void focusField(int) override {}
-    bool markVisible(int field) const override { return marks[field]; }
-    void setMarkVisible(int field, bool visible) override { marks[field] = visible; }
-    void setPageWidthTwips(int) override {}
-    void showAllCorrectNotice() override {}
-    void setProgressCaption(int) override {}
-    void setProgressHighlighted(bool) override {}
-    void clearFieldCanvas(int) override {}
-
-    std::array<bool, kFieldCount> marks{};
-};
 
 class RecordingProgress final : public SaveProgress
 {
@@ -210,9 +194,11 @@ QString floppyQuestion()
     return QString::fromUtf16(kWrongFloppyText);
 }
 
-QString keptNotice(const char16_t *first)
+// What stayed on this computer: saved at the next start, or (`stuck`) only
+// once the teacher has put something right.
+QString keptNotice(const char16_t *first, bool stuck = false)
 {
-    return QString::fromUtf16(first) + u"\r\n"_s + QString::fromUtf16(kWorkKeptText);
+    return QString::fromUtf16(first) + u"\r\n"_s + QString::fromUtf16(stuck ? kWorkStuckText : kWorkKeptText);
 }
 
 } // namespace
@@ -280,13 +266,14 @@ void TestPeskarQuit::quitPaths_data()
         << QuitOutcome::Refused << QStringList{quitQuestion(), floppyQuestion()} << none << kAnswers << false;
     QTest::newRow("store's kaitou cannot be written")
         << u"NN"_s << 1 << Fault::StoreAnswerFolderIsAFile << yes << QuitOutcome::PartlyKept
-        << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)} << none << kAnswers << true;
+        << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText, true)} << none << kAnswers << true;
+    // Nothing at all was saved, and it says so; a full disk can be emptied.
     QTest::newRow("store full") << u"NN"_s << 1 << Fault::StoreFull << yes << QuitOutcome::PartlyKept
-                                << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)} << none << kAnswers
+                                << QStringList{quitQuestion(), keptNotice(kSaveNothingText)} << none << kAnswers
                                 << false;
     QTest::newRow("working record made read-only")
         << u"NN"_s << 1 << Fault::WorkingRecordReadOnly << yes << QuitOutcome::PartlyKept
-        << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)} << kAnswers << none << false;
+        << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText, true)} << kAnswers << none << false;
     // The copy of one answer reads back other than its original: that one stays.
     QTest::newRow("copy damaged on its way") << u"NN"_s << 1 << Fault::CopyDamaged << yes << QuitOutcome::PartlyKept
                                              << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)}
@@ -294,7 +281,7 @@ void TestPeskarQuit::quitPaths_data()
     // A working file past the bound is not one of ours to copy: it stays.
     QTest::newRow("working file too long")
         << u"NN"_s << 1 << Fault::WorkingFileTooLong << yes << QuitOutcome::PartlyKept
-        << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText)} << kAnswers
+        << QStringList{quitQuestion(), keptNotice(kSaveIncompleteText, true)} << kAnswers
         << QStringList{u"Yk252_3_2_9.dat"_s} << true;
     // Copies that may not be on the disk count as not saved.
     QTest::newRow("store's kaitou not synced")

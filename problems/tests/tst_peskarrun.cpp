@@ -5,6 +5,9 @@
 #include "problems/form3.h"
 #include "problems/frmdatalsave.h"
 #include "problems/frmmsg.h"
+#include "problems/learnerstart.h"
+#include "problems/learnerwork.h"
+#include "problems/problempage.h"
 #include "problems/peskarsession.h"
 #include "shell/fakevolumes.h"
 #include "shell/frmusname.h"
@@ -117,6 +120,9 @@ struct Start
           session(run)
     {
         started = run.Main() == StartupOutcome::Running;
+        // What the splash's tick does, without waiting a second for it.
+        if (started)
+            run.loadMainWindow();
         QTRY_VERIFY_WITH_TIMEOUT(run.mainWindow() && session.form() && session.form()->isVisible(), 5000);
     }
 
@@ -168,6 +174,29 @@ struct Start
 
 const QString kRight[] = {u"540"_s, u"∠A+∠B+∠D+∠E+∠F"_s, u"180"_s};
 
+// A start that must stop before the page opens: how it ended.
+StartupOutcome startExpectingAnEnd(Computer &computer, const QString &number)
+{
+    ModalAnswers answers(number);
+    ProgramRun run({Program::Peskar, computer.program, computer.dir.filePath(u"runtime"_s), &computer.dialogs,
+                    &computer.volumes, [&computer] { return computer.documents; }});
+    PeskarSession session(run);
+    const StartupOutcome outcome = run.Main();
+    // Nothing of the page was shown.
+    if (run.mainWindow() || (session.form() && session.form()->isVisible()))
+        return StartupOutcome::Running;
+    return outcome;
+}
+
+// Every answer file below `folder` (not its subfolders) with its bytes.
+QMap<QString, QByteArray> answerFiles(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : filesIn(folder, u"Yk252_*"_s))
+        files.insert(name, bytesOf(folder + u'/' + name));
+    return files;
+}
+
 } // namespace
 
 class TestPeskarRun : public QObject
@@ -178,6 +207,10 @@ private Q_SLOTS:
     void learnersJourney();
     void killedRunIsRecoveredForTheSameLearner();
     void killedRunIsRecoveredForItsOwnerNotTheNext();
+    void damagedCountFileLosesNothing_data();
+    void damagedCountFileLosesNothing();
+    void strandedWorkStopsAnotherLearnersStart();
+    void workWithoutAnOwnerIsNobodys();
     void resetThroughTheMenu();
     void stickMadeTheTeachersWay();
     void wholeCourseVolumeChosen();
@@ -335,6 +368,158 @@ void TestPeskarRun::killedRunIsRecoveredForItsOwnerNotTheNext()
     }
 }
 
+void TestPeskarRun::damagedCountFileLosesNothing_data()
+{
+    QTest::addColumn<bool>("inStore");  // else the working folder's, left by a killed run
+    QTest::addColumn<QString>("damage");
+    for (const bool inStore : {true, false}) {
+        for (const char *damage : {"empty", "missing", "garbage", "over the bound", "out of range", "torn mid-line"}) {
+            const QString name = (inStore ? u"store, "_s : u"working, "_s) + QString::fromLatin1(damage);
+            QTest::newRow(qPrintable(name)) << inStore << QString::fromLatin1(damage);
+        }
+    }
+}
+
+// The count file is the newest file, the one a power cut or a pulled stick
+// damages. Whatever happens to it, no committed answer is lost or written over.
+void TestPeskarRun::damagedCountFileLosesNothing()
+{
+    QFETCH(bool, inStore);
+    QFETCH(QString, damage);
+
+    Computer computer;
+    const QString store = computer.userData(u"d21/kaitou"_s);
+    const QString working = computer.userData(u"kaitou"_s);
+    {
+        Start start(computer, u"21"_s);
+        start.write(0, u"111"_s);
+        start.quit(computer);
+    }
+    {
+        Start start(computer, u"21"_s);
+        start.write(0, u"222"_s);
+        start.write(1, u"∠A"_s);
+        if (inStore)
+            start.quit(computer);
+        // Otherwise killed: the run's work stays in the working folder.
+    }
+    QMap<QString, QByteArray> committed = answerFiles(store);
+    committed.insert(answerFiles(working));
+    QCOMPARE(committed.keys(), (QStringList{u"Yk252_3_0_1.dat"_s, u"Yk252_3_0_2.dat"_s, u"Yk252_3_1_1.dat"_s}));
+
+    const QString counts = (inStore ? store : working) + u"/YKNo_252.dat"_s;
+    const QByteArray whole = bytesOf(counts);
+    QVERIFY(whole.contains("3 0 2\r\n"));
+    const QByteArray storeCounts = bytesOf(store + u"/YKNo_252.dat"_s);
+    if (damage == u"missing") {
+        QVERIFY(QFile::remove(counts));
+    } else {
+        QFile file(counts);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (damage == u"garbage")
+            file.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+        else if (damage == u"over the bound")
+            file.write(QByteArray("3 0 2\r\n").repeated(int(kDataFileByteLimit / 7 + 1)));
+        else if (damage == u"out of range")
+            file.write("1 0 0\r\n3 0 -2\r\n3 1 4294967297\r\n");
+        else if (damage == u"torn mid-line")
+            file.write(whole.left(whole.indexOf("3 0 2") + 3));
+    }
+    computer.dialogs.clear();
+    {
+        Start start(computer, u"21"_s);
+        // A damaged working count file is not copied over the store's.
+        if (!inStore)
+            QCOMPARE(bytesOf(store + u"/YKNo_252.dat"_s), storeCounts);
+        QCOMPARE(start.form().page().AttemptCount[3][0], 2);
+        QCOMPARE(start.form().page().AttemptCount[3][1], 1);
+        QCOMPARE(start.answer(0), u"222"_s);
+        QCOMPARE(start.answer(1), u"∠A"_s);
+        QCOMPARE(computer.dialogs.texts(), QStringList{QString::fromUtf16(kCountsRebuiltText)});
+        start.write(0, u"333"_s);
+        start.write(1, u"∠B"_s);
+        start.quit(computer);
+    }
+    const QMap<QString, QByteArray> after = answerFiles(store);
+    for (auto it = committed.cbegin(); it != committed.cend(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(after.value(u"Yk252_3_0_3.dat"_s), QByteArray("3,futuu,False\r\n3,futuu,False\r\n3,futuu,False\r\n"));
+    QVERIFY(after.contains(u"Yk252_3_1_2.dat"_s));
+    QVERIFY(bytesOf(store + u"/YKNo_252.dat"_s).contains("3 0 3\r\n3 1 2\r\n"));
+    computer.dialogs.clear();
+    {
+        Start again(computer, u"21"_s);
+        QCOMPARE(again.answer(0), u"333"_s);
+        QVERIFY(computer.dialogs.texts().filter(QString::fromUtf16(kCountsRebuiltText)).isEmpty());
+        again.quit(computer);
+    }
+}
+
+void TestPeskarRun::strandedWorkStopsAnotherLearnersStart()
+{
+    Computer computer;
+    {
+        Start start(computer, u"31"_s);
+        start.write(0, u"111"_s);
+        // Killed.
+    }
+    const QMap<QString, QByteArray> work = answerFiles(computer.userData(u"kaitou"_s));
+    QCOMPARE(work.size(), 1);
+    // Neither 31's store nor the place for work set aside can be had.
+    QVERIFY(QDir().rename(computer.userData(u"d31"_s), computer.userData(u"d31-away"_s)));
+    QFile blocker(computer.userData(u"QELKeep"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    computer.dialogs.clear();
+    QCOMPARE(startExpectingAnEnd(computer, u"32"_s), StartupOutcome::RecordsNotOpened);
+    QCOMPARE(computer.dialogs.texts(), QStringList{QString::fromUtf16(kOthersWorkStuckText).arg(u"31"_s)});
+    // Nothing of 31's went to 32, and nothing was moved.
+    QVERIFY(filesIn(computer.userData(u"d32/kaitou"_s)).isEmpty());
+    QCOMPARE(answerFiles(computer.userData(u"kaitou"_s)), work);
+    QCOMPARE(bytesOf(computer.userData(LearnerWork::ownerFileName())), QByteArray("31\n"));
+
+    // Once the teacher has put things right, 31 finds the work again.
+    QVERIFY(QFile::remove(computer.userData(u"QELKeep"_s)));
+    QVERIFY(QDir().rename(computer.userData(u"d31-away"_s), computer.userData(u"d31"_s)));
+    computer.dialogs.clear();
+    {
+        Start back(computer, u"31"_s);
+        QCOMPARE(back.answer(0), u"111"_s);
+        back.quit(computer);
+    }
+    QCOMPARE(answerFiles(computer.userData(u"d31/kaitou"_s)), work);
+}
+
+void TestPeskarRun::workWithoutAnOwnerIsNobodys()
+{
+    Computer computer;
+    {
+        Start start(computer, u"31"_s);
+        start.write(0, u"111"_s);
+        start.write(1, u"∠A"_s);
+        // Killed.
+    }
+    const QMap<QString, QByteArray> work = answerFiles(computer.userData(u"kaitou"_s));
+    // The owner record is gone, and nothing can be written in its place.
+    QVERIFY(QFile::remove(computer.userData(LearnerWork::ownerFileName())));
+    QVERIFY(QDir().mkdir(computer.userData(LearnerWork::ownerFileName())));
+
+    computer.dialogs.clear();
+    QCOMPARE(startExpectingAnEnd(computer, u"32"_s), StartupOutcome::RecordsNotOpened);
+    QCOMPARE(computer.dialogs.texts(), QStringList{QString::fromUtf16(kOwnerNotRecordedText)});
+    QVERIFY(filesIn(computer.userData(u"d32/kaitou"_s)).isEmpty());
+    QVERIFY(answerFiles(computer.userData(u"kaitou"_s)).isEmpty());
+    // The work waits aside, whole, for the teacher to give back.
+    const QString aside = computer.userData(u"QELKeep/"_s + LearnerWork::ownerUnknownFolderName() + u"/kaitou"_s);
+    QCOMPARE(answerFiles(aside), work);
+
+    // The same learner cannot start either while the record cannot be written.
+    computer.dialogs.clear();
+    QCOMPARE(startExpectingAnEnd(computer, u"31"_s), StartupOutcome::RecordsNotOpened);
+    QCOMPARE(computer.dialogs.texts(), QStringList{QString::fromUtf16(kOwnerNotRecordedText)});
+}
+
 void TestPeskarRun::resetThroughTheMenu()
 {
     Computer computer;
@@ -354,8 +539,15 @@ void TestPeskarRun::resetThroughTheMenu()
         QCOMPARE(bytesOf(computer.userData(u"kaitou/Yk252_3_0_1.dat"_s)), QByteArray("7,futuu,False\r\n"));
         start.quit(computer);
     }
-    // After the reset and the quit the old attempts are out of reach.
+    // After the reset and the quit the old attempts are out of the page's
+    // reach, kept whole in a dated folder of the store.
     QVERIFY(bytesOf(computer.userData(u"d61/kaitou/YKNo_252.dat"_s)).contains("3 0 1\r\n"));
+    const QStringList aside =
+        QDir(computer.userData(u"d61/kaitou"_s)).entryList({u"syokika_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(aside.size(), 1);
+    const QMap<QString, QByteArray> kept = answerFiles(computer.userData(u"d61/kaitou/"_s + aside[0]));
+    QCOMPARE(kept.keys(), (QStringList{u"Yk252_3_0_1.dat"_s, u"Yk252_3_0_2.dat"_s}));
+    QCOMPARE(kept.value(u"Yk252_3_0_2.dat"_s), QByteArray("5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n"));
     {
         Start again(computer, u"61"_s);
         QCOMPARE(again.answer(0), u"7"_s);

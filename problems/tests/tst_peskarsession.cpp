@@ -5,6 +5,7 @@
 #include "explain/explanationviewer.h"
 #include "explain/kensa.h"
 #include "problems/form3.h"
+#include "problems/learnerstart.h"
 #include "problems/peskarsession.h"
 #include "shell/fakevolumes.h"
 #include "shell/frmfirst.h"
@@ -273,14 +274,16 @@ void TestPeskarSession::faultMatrix_data()
 
     const auto notSaved = [](const char16_t *why) {
         return QString::fromUtf16(kAnswerNotSavedText) + u"\r\n"_s + QString::fromUtf16(why) + u"\r\n"_s
-            + QString::fromUtf16(kAnswerNotCountedText);
+            + QString::fromUtf16(kAnswerNotCountedText) + QString::fromUtf16(kAnswerStillInBoxText);
     };
     const QString noSpace = notSaved(kNoSpaceText);
     const QString notWritable = notSaved(kNotWritableText);
-    const QString notAFolder = u"この番号のフォルダーの場所に、フォルダーではないもの（ファイルやリンク）があります。\r\n"
-                               u"別の番号を入れてください。"_s;
-    const QString installation = u"この番号のフォルダーは、プログラムのフォルダーと同じ名前になるため使えません。\r\n"
-                                 u"別の番号を入れてください。"_s;
+    const QString askTeacher =
+        u"\r\nいつもの番号で合っているか確かめてください。合っているときは、先生に知らせてください。"_s;
+    const QString notAFolder =
+        u"この番号のフォルダーの場所に、フォルダーではないもの（ファイルやリンク）があります。"_s + askTeacher;
+    const QString installation =
+        u"この番号のフォルダーは、プログラムのフォルダーと同じ名前になるため使えません。"_s + askTeacher;
     const QString work = u"documents/QelSoft2/kaitou/"_s;
     const QString store = u"documents/QelSoft2/d12/kaitou/"_s;
     const QStringList none;
@@ -310,14 +313,18 @@ void TestPeskarSession::faultMatrix_data()
         << u"program-folder store"_s << QStringList{u"ata"_s, u"13"_s} << QStringList{installation}
         << QStringList{u"program/d13/kaitou"_s, u"program/kaitou/Yk252_3_1_1.dat"_s}
         << QStringList{u"program/data/kaitou"_s, u"program/data/Version"_s, u"documents/QelSoft2"_s} << 1;
-    QTest::newRow("FIFO count file") << u"fifo count"_s << QStringList{u"12"_s} << none
-                                     << QStringList{work + u"Yk252_3_0_1.dat"_s, work + u"Yk252_3_1_1.dat"_s} << none
-                                     << 1;
+    // A count file that does not read is made again from the answers on the
+    // disk, and the learner is told: the next attempt takes a new name.
+    const QStringList rebuilt{QString::fromUtf16(kCountsRebuiltText)};
+    QTest::newRow("FIFO count file") << u"fifo count"_s << QStringList{u"12"_s} << rebuilt
+                                     << QStringList{work + u"Yk252_3_0_2.dat"_s, work + u"Yk252_3_1_1.dat"_s}
+                                     << QStringList{work + u"Yk252_3_0_1.dat"_s} << 1;
     QTest::newRow("oversized answer file") << u"oversized answer"_s << QStringList{u"12"_s} << none
                                            << QStringList{work + u"Yk252_3_0_2.dat"_s} << none << 1;
-    QTest::newRow("overflowing count") << u"overflowing count"_s << QStringList{u"12"_s} << none
-                                       << QStringList{work + u"Yk252_3_0_1.dat"_s}
-                                       << QStringList{work + u"Yk252_3_0_-2147483648.dat"_s} << 1;
+    QTest::newRow("overflowing count") << u"overflowing count"_s << QStringList{u"12"_s} << rebuilt
+                                       << QStringList{work + u"Yk252_3_0_2.dat"_s}
+                                       << QStringList{work + u"Yk252_3_0_-2147483648.dat"_s, work + u"Yk252_3_0_1.dat"_s}
+                                       << 1;
     QTest::newRow("stale temporary files")
         << u"stale temporary"_s << QStringList{u"12"_s} << none
         << QStringList{work + u"YKNo_252.dat.fresh1"_s, work + u"notes.txt.rbmQgZ"_s}

@@ -12,6 +12,8 @@
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(tesmal::CountFileReading)
+
 namespace {
 
 class FakePageView final : public ProblemPageView
@@ -153,7 +155,10 @@ private Q_SLOTS:
     void holeBlocksTheCommit();
     void allCorrectShowsTheNotice();
     void restoreStartsAtFirstUnfinishedField();
-    void attemptCountsReadWithBlanksOrCommas();
+    void countFileReading_data();
+    void countFileReading();
+    void countsNeverBelowTheFilesOnDisk();
+    void linksInTheStoreAreNotRead();
     void longStoredAnswerRestored_data();
     void longStoredAnswerRestored();
     void failedWriteKeepsPreviousFiles();
@@ -163,6 +168,7 @@ private Q_SLOTS:
     void resetAnsweredNo();
     void resetAnsweredYes();
     void resetThatCannotBeStoredChangesNothing();
+    void resetWithoutAStoreChangesNothing();
 };
 
 void TestProblemPage::workingCopyWinsUntilRemoved()
@@ -443,14 +449,91 @@ void TestProblemPage::longStoredAnswerRestored()
         QCOMPARE(c.editor.writtenCells(0)[restored - 1].Text, QString::number((restored - 1) % 10));
 }
 
-void TestProblemPage::attemptCountsReadWithBlanksOrCommas()
+void TestProblemPage::countFileReading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<CountFileReading>("reading");
+    QTest::addColumn<QList<int>>("counts"); // fields 0..2 of page 3 afterwards
+
+    const QList<int> untouched{9, 9, 9};
+    QTest::newRow("blanks or commas") << QByteArray("1 0 0\r\n3,0,4\r\n3  1   2\r\n3 2 0\r\n") << true
+                                      << CountFileReading::Read << QList<int>{4, 2, 0};
+    QTest::newRow("LF ends") << QByteArray("3 0 1\n3 1 5\n") << true << CountFileReading::Read
+                             << QList<int>{1, 5, 9};
+    QTest::newRow("missing") << QByteArray() << false << CountFileReading::Missing << untouched;
+    QTest::newRow("empty") << QByteArray() << true << CountFileReading::Damaged << untouched;
+    QTest::newRow("torn mid-line") << QByteArray("1 0 0\r\n3 0 4\r\n3 1") << true << CountFileReading::Damaged
+                                   << untouched;
+    // Cut inside a number: the line end is missing.
+    QTest::newRow("torn mid-number") << QByteArray("3 0 4\r\n3 1 1") << true << CountFileReading::Damaged
+                                     << untouched;
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n") << true << CountFileReading::Damaged << untouched;
+    QTest::newRow("zeros from a power cut") << QByteArray(64, '\0') + "\n" << true << CountFileReading::Damaged
+                                            << untouched;
+    QTest::newRow("page out of range") << QByteArray("3 0 4\r\n9 0 5\r\n") << true << CountFileReading::Damaged
+                                       << untouched;
+    QTest::newRow("negative count") << QByteArray("3 0 -1\r\n") << true << CountFileReading::Damaged << untouched;
+    QTest::newRow("count past the bound") << QByteArray("3 0 2147483647\r\n") << true << CountFileReading::Damaged
+                                          << untouched;
+    QTest::newRow("over the size bound") << QByteArray("3 0 1\r\n").repeated(10000) << true
+                                         << CountFileReading::Damaged << untouched;
+}
+
+void TestProblemPage::countFileReading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, present);
+    QFETCH(CountFileReading, reading);
+    QFETCH(QList<int>, counts);
+
+    Course c;
+    for (int f = 0; f < 3; ++f)
+        c.page.AttemptCount[3][f] = 9;
+    if (present)
+        writeBytes(c.state.LearnerRoot + u"/kaitou/YKNo_252.dat"_s, bytes);
+    QCOMPARE(c.page.ReadAttemptCounts(), reading);
+    for (int f = 0; f < 3; ++f)
+        QCOMPARE(c.page.AttemptCount[3][f], counts[f]);
+}
+
+void TestProblemPage::countsNeverBelowTheFilesOnDisk()
 {
     Course c;
-    writeBytes(c.state.LearnerRoot + u"/kaitou/YKNo_252.dat"_s, "1 0 0\r\n3,0,4\r\n3  1   2\r\n9 0 5\r\n3 2");
-    c.page.ReadAttemptCounts();
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    const QString store = c.state.LearnerRoot + u"/kaitou/"_s;
+    writeBytes(store + u"Yk252_3_0_1.dat"_s, "1,futuu,False\r\n");
+    writeBytes(store + u"Yk252_3_0_4.dat"_s, "4,futuu,False\r\n");
+    writeBytes(c.answerFile(u"Yk252_3_1_2.dat"_s), "b,futuu,False\r\n");
+    // Names that are not ours to count.
+    writeBytes(store + u"Yk252_3_2_07.dat"_s, "x");
+    writeBytes(store + u"Yk252_3_2_x.dat"_s, "x");
+    writeBytes(store + u"Yk252_3_2_9.dat.Ab3dE9"_s, "x");
+    QVERIFY(c.page.raiseCountsToAttemptFiles());
     QCOMPARE(c.page.AttemptCount[3][0], 4);
     QCOMPARE(c.page.AttemptCount[3][1], 2);
     QCOMPARE(c.page.AttemptCount[3][2], 0);
+    QVERIFY(!c.page.raiseCountsToAttemptFiles());
+
+    // With the count behind anyway (say, set by hand), a commit still takes a free name.
+    c.page.AttemptCount[3][0] = 0;
+    QVERIFY(c.open());
+    QCOMPARE(c.editor.writtenCells(0).size(), std::size_t(0));
+    writeBytes(c.answerFile(u"Yk252_3_0_5.dat"_s), "5,futuu,False\r\n");
+    c.commit(0, k540);
+    QCOMPARE(c.page.AttemptCount[3][0], 2);
+    QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_0_2.dat"_s)), QByteArray("5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n"));
+    c.page.AttemptCount[3][0] = 3;
+    c.commit(0, {u"7"_s});
+    QCOMPARE(c.page.AttemptCount[3][0], 6);
+    QCOMPARE(bytesOf(store + u"Yk252_3_0_4.dat"_s), QByteArray("4,futuu,False\r\n"));
+    QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_0_5.dat"_s)), QByteArray("5,futuu,False\r\n"));
+    QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_0_6.dat"_s)), QByteArray("7,futuu,False\r\n"));
+    QVERIFY(bytesOf(c.answerFile(u"YKNo_252.dat"_s)).contains("3 0 6\r\n"));
+    // A dangling link takes its name as well.
+    QVERIFY(QFile::link(c.dir.filePath(u"nowhere"_s), c.answerFile(u"Yk252_3_1_1.dat"_s)));
+    c.commit(1, {u"a"_s});
+    QVERIFY(QFile::exists(c.answerFile(u"Yk252_3_1_2.dat"_s)));
 }
 
 void TestProblemPage::failedWriteKeepsPreviousFiles()
@@ -615,12 +698,23 @@ void TestProblemPage::resetAnsweredYes()
     // The working record says so at once; Spare keeps its value.
     QCOMPARE(bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s),
              QByteArray("Q1,0,0,0,1,False,False,False\r\nQ2,0,0,0,2,False,False,False\r\nQ3,0,0,0,1,False,False,True\r\n"));
-    // The old attempts stay on disk; the next commit numbers from 1 again.
-    QVERIFY(QFile::exists(c.answerFile(u"Yk252_3_0_2.dat"_s)));
+    // The old attempts are kept in one dated folder of the store, out of the
+    // page's way; the next commit numbers from 1 again and replaces nothing.
+    const QStringList aside =
+        QDir(c.state.LearnerRoot + u"/kaitou"_s).entryList({u"syokika_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(aside.size(), 1);
+    const QString kept = c.state.LearnerRoot + u"/kaitou/"_s + aside[0] + u'/';
+    QCOMPARE(QDir(kept).entryList(QDir::Files),
+             (QStringList{u"Yk252_3_0_1.dat"_s, u"Yk252_3_0_2.dat"_s, u"Yk252_3_1_1.dat"_s}));
+    QCOMPARE(bytesOf(kept + u"Yk252_3_0_2.dat"_s), QByteArray("5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n"));
+    QVERIFY(!QFile::exists(c.answerFile(u"Yk252_3_0_2.dat"_s)));
     c.type({u"7"_s});
     c.page.CommitAnswer();
     QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_0_1.dat"_s)), QByteArray("7,futuu,False\r\n"));
     QCOMPARE(c.page.AttemptCount[3][0], 1);
+    QCOMPARE(bytesOf(kept + u"Yk252_3_0_1.dat"_s), QByteArray("5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n"));
+    // A later start does not count the kept attempts.
+    QVERIFY(!c.page.raiseCountsToAttemptFiles());
     QVERIFY(c.host.dialogsFake.texts().filter(QString::fromUtf16(kHoleFillFirstText)).isEmpty());
 }
 
@@ -636,12 +730,64 @@ void TestProblemPage::resetThatCannotBeStoredChangesNothing()
         FileSizeLimit full(8);
         c.page.ResetPage();
     }
-    QCOMPARE(c.host.dialogsFake.lastText(), QString::fromUtf16(kResetNotSavedText));
+    QVERIFY(c.host.dialogsFake.lastText().startsWith(QString::fromUtf16(kResetNotSavedText)));
     QCOMPARE(c.page.AttemptCount[3][0], 1);
     QVERIFY(c.view.marks[0]);
     QVERIFY(c.page.Records[3][0].Solved);
     QCOMPARE(c.editor.writtenCells(0).size(), std::size_t(3));
     QCOMPARE(bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s), record);
+}
+
+void TestProblemPage::linksInTheStoreAreNotRead()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    // Planted in the learner's store: an answer and a count file that are
+    // links to files outside it, which read as answer lines.
+    const QString outside = c.dir.filePath(u"outside.txt"_s);
+    writeBytes(outside, "root,x,0\r\ndaemon,x,1\r\n");
+    writeBytes(c.dir.filePath(u"outside-counts"_s), "3 0 1\r\n3 1 1\r\n");
+    QVERIFY(QFile::link(outside, c.state.LearnerRoot + u"/kaitou/Yk252_3_0_1.dat"_s));
+    QVERIFY(QFile::link(c.dir.filePath(u"outside-counts"_s), c.state.LearnerRoot + u"/kaitou/YKNo_252.dat"_s));
+    QCOMPARE(c.page.ReadAttemptCounts(), CountFileReading::Damaged);
+    QCOMPARE(c.page.AttemptCount[3][1], 0);
+    // The link's name is taken all the same.
+    QVERIFY(c.page.raiseCountsToAttemptFiles());
+    QCOMPARE(c.page.AttemptCount[3][0], 1);
+    QVERIFY(c.open());
+    QVERIFY(c.editor.writtenCells(0).empty());
+    QVERIFY(c.page.findAnswerFile(u"Yk252_3_0_1.dat"_s).isEmpty());
+    // The history shows nothing of it either.
+    c.editor.SelectAnswerField(0);
+    c.page.ShowNextAttempt();
+    QVERIFY(c.editor.writtenCells(0).empty());
+    // The page record in the working folder as a link: the course's own is read.
+    writeBytes(c.dir.filePath(u"other-record"_s), "X,0,0,0,1,True,True,False\r\n");
+    QDir().mkpath(c.state.UserDataRoot + u"/QELTemp"_s);
+    QVERIFY(QFile::link(c.dir.filePath(u"other-record"_s), c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s));
+    QCOMPARE(c.page.findPageRecord(u"DK252_3.dat"_s), c.data(u"DK252_3.dat"_s));
+}
+
+void TestProblemPage::resetWithoutAStoreChangesNothing()
+{
+    Course c;
+    c.writeStandardData(c.state.ProgramFolder + u"/data"_s);
+    QVERIFY(c.open());
+    c.commit(0, k540);
+    const QByteArray record = bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s);
+    // The store cannot take the attempts: a file stands where its answers go.
+    QVERIFY(QDir(c.state.LearnerRoot + u"/kaitou"_s).removeRecursively());
+    writeBytes(c.state.LearnerRoot + u"/kaitou"_s, "not a folder");
+    c.host.dialogsFake.script(DialogAnswer::Yes);
+    c.page.ResetPage();
+
+    QVERIFY(c.host.dialogsFake.lastText().startsWith(QString::fromUtf16(kResetStoreText)));
+    QCOMPARE(c.page.AttemptCount[3][0], 1);
+    QVERIFY(c.view.marks[0]);
+    QVERIFY(c.page.Records[3][0].Solved);
+    QCOMPARE(c.editor.writtenCells(0).size(), std::size_t(3));
+    QCOMPARE(bytesOf(c.state.UserDataRoot + u"/QELTemp/DK252_3.dat"_s), record);
+    QCOMPARE(bytesOf(c.answerFile(u"Yk252_3_0_1.dat"_s)), QByteArray("5,futuu,False\r\n4,futuu,False\r\n0,futuu,False\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestProblemPage)

@@ -264,6 +264,7 @@ void TestStartup::peskarStartsToItsMainWindow()
     run.hooks().resetAttemptCounts = [&] { steps << u"reset"_s; };
     run.hooks().readAttemptCounts = [&] {
         steps << (run.splash() && run.splash()->isVisible() ? u"read under the splash"_s : u"read"_s);
+        return true;
     };
 
     LearnerAnswer answer(u"12"_s, Answer::Enter);
