@@ -24,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -35,6 +34,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
@@ -184,38 +184,42 @@ QByteArray findAnswer(const QString &folder, const QString &learner, const QStri
     return {};
 }
 
-// The newest learner file; of files written in the same clock tick, the one
-// a commit writes last (page record, then counts, then the answer).
-QString newestLearnerFile(const QString &folder)
+// The newest file the killed run wrote in the working folders, where a
+// commit writes: the file a power cut catches half-written. Of files written
+// in the same clock tick, the one a commit writes last (page record, then
+// counts, then the answer). Copies into a store are synced before anything
+// counts on them, so they are not what a power cut tears.
+QString newestWorkingFile(const QString &folder, qint64 since)
 {
     QString newest;
-    qint64 newestTime = -1;
+    qint64 newestTime = since - 1;
     int newestRank = -1;
-    QDirIterator it(folder + u"/user"_s, {u"*.dat"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-            continue;
-        const qint64 time = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-        const QString name = QFileInfo(path).fileName();
-        const int rank = name.startsWith(u"DK252_") ? 2 : name == u"YKNo_252.dat" ? 1 : 0;
-        if (time > newestTime || (time == newestTime && rank > newestRank)) {
-            newest = path;
-            newestTime = time;
-            newestRank = rank;
+    for (const QString &sub : {u"/user/kaitou"_s, u"/user/QELTemp"_s}) {
+        for (const QFileInfo &entry : QDir(folder + sub).entryInfoList({u"*.dat"_s}, QDir::Files)) {
+            struct stat info {};
+            if (::stat(QFile::encodeName(entry.filePath()).constData(), &info) != 0)
+                continue;
+            const qint64 time = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+            const QString name = entry.fileName();
+            const int rank = name.startsWith(u"DK252_") ? 2 : name == u"YKNo_252.dat" ? 1 : 0;
+            if (time > newestTime || (time == newestTime && rank > newestRank)) {
+                newest = entry.filePath();
+                newestTime = time;
+                newestRank = rank;
+            }
         }
     }
     return newest;
 }
 
-QString damage(const QString &folder, const QString &learner, QRandomGenerator &random)
+QString damage(const QString &folder, const QString &learner, qint64 since, QRandomGenerator &random)
 {
-    // Half the rounds the newest file; the other half a count file.
+    // Half the rounds the newest file; the other half (and when the run was
+    // killed before it wrote anything) a count file.
     QString target;
-    if (random.bounded(2) == 0) {
-        target = newestLearnerFile(folder);
-    } else {
+    if (random.bounded(2) == 0)
+        target = newestWorkingFile(folder, since);
+    if (target.isEmpty()) {
         const QString working = folder + u"/user/kaitou/YKNo_252.dat"_s;
         target = QFileInfo::exists(working) ? working : folder + u"/user/d"_s + learner + u"/kaitou/YKNo_252.dat"_s;
     }
@@ -255,6 +259,9 @@ int runRounds(int rounds, quint32 seed, const QString &folder)
     QMap<QString, int> damages;
     for (int round = 1; round <= rounds; ++round) {
         const QString killed = learners[random.bounded(2)];
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 since = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     {u"--commit"_s, folder, killed, QString::number(next)});
@@ -272,7 +279,7 @@ int runRounds(int rounds, quint32 seed, const QString &folder)
         }
         next += 1000;
 
-        const QString how = damage(folder, killed, random);
+        const QString how = damage(folder, killed, since, random);
         damages[how.section(u' ', 0, 0)] += 1;
 
         const QString learner = learners[random.bounded(2)];
