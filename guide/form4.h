@@ -101,9 +101,10 @@ private:
 
 inline constexpr char16_t kPracticeRecordMissingText[] = u"使用法の基本ファイルが有りません。終了してください。";
 inline constexpr char16_t kPracticeKeyMissingText[] = u"Nolvaファイルが有りません。終了してください。";
-// Our own: the copy could not be kept on this computer.
+// Our own: the copy could not be kept on this computer; it stays in the box.
 inline constexpr char16_t kPracticeNotSavedText[] =
-    u"解答を記録できませんでした。このコンピューターに書き込めません。";
+    u"解答を記録できませんでした。このコンピューターに書き込めません。"
+    u"解答は欄に残っています。もう一度「書き込み」を押してください。直らないときは先生に知らせてください。";
 inline constexpr char16_t kFirstProblemText[] = u"第１問";
 inline constexpr char16_t kPracticeInstructionText[] = u"数字入力；数字の記入　　ボタンまたはキーボーだから";
 // The page and its two fields as a screen reader names them.

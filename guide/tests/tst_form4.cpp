@@ -245,6 +245,8 @@ private Q_SLOTS:
         QTest::keyClick(rig.form.field(0), Qt::Key_Return);
         QVERIFY(rig.form.label("Label17")->isVisible());
         QCOMPARE(rig.dialogs.texts(), QStringList{QString::fromUtf16(kPracticeNotSavedText)});
+        // As the message says, the copy is still in the box for another try.
+        QCOMPARE(rig.editor.writtenCells(Form4::kLearnerField).size(), std::size_t(2));
     }
 
     void theAnswerFolderIsMadeWhenMissing()
