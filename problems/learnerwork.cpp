@@ -45,16 +45,8 @@ bool isPlainFolder(const QString &path)
 
 std::optional<QByteArray> readBounded(const QString &path, qint64 limit)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink() || info.size() > limit)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    // Neither a link nor a pipe: opened without following or waiting.
+    return readRegularFile(path, limit);
 }
 
 // The plain "*.dat" files of a folder, in the order the folder lists them.
