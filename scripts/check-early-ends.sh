@@ -104,6 +104,16 @@ for program in peskar nolva; do
     press "$number" key Tab Tab space
     finish $program-first-after-second "$first"
 
+    if [ $program = peskar ]; then
+        # Whose the working files are cannot be recorded: the start says so
+        # over the splash and ends before the page opens.
+        mkdir -p "$work/$program-owner/home/Documents/QelSoft2/QelLearner.txt"
+        start $program-owner $program '"No","No"'
+        press "$number" type 12; press "$number" key Return
+        press "^$title\$" key Return
+        finish $program-owner-not-recorded "$pid"
+    fi
+
     # The whole way through and out again.
     start $program-quit $program '"No","No"'
     press "$number" type 12; press "$number" key Return
