@@ -727,6 +727,9 @@ void ProblemPage::ResetPage()
             cell = {};
         field.CellCount = 0;
     }
+    // The zeroed counts go to disk at once: a run that ends before the next
+    // commit must not come back counting attempts that were put aside.
+    WriteAttemptCounts();
     editor_.InitAnswerFields();
     for (int f = 0; f <= last; ++f)
         view_.clearFieldCanvas(f);

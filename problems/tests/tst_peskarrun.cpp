@@ -554,6 +554,24 @@ void TestPeskarRun::resetThroughTheMenu()
         QVERIFY(!again.mark(0));
         again.quit(computer);
     }
+    {
+        // Reset again and killed before any commit: the next start counts
+        // from nothing, not from the attempts put aside.
+        Start start(computer, u"61"_s);
+        computer.dialogs.script(DialogAnswer::Yes);
+        start.run.mainWindow()->findChild<QAction *>(u"syokika"_s)->trigger();
+    }
+    {
+        Start start(computer, u"61"_s);
+        QCOMPARE(start.form().page().AttemptCount[3][0], 0);
+        QVERIFY(start.answer(0).isEmpty());
+        start.write(0, u"8"_s);
+        QCOMPARE(bytesOf(computer.userData(u"kaitou/Yk252_3_0_1.dat"_s)), QByteArray("8,futuu,False\r\n"));
+        start.quit(computer);
+    }
+    // The second reset kept the attempt "7" in a folder of its own.
+    const QDir store(computer.userData(u"d61/kaitou"_s));
+    QCOMPARE(store.entryList({u"syokika_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
 void TestPeskarRun::stickMadeTheTeachersWay()
