@@ -280,7 +280,13 @@ int runRounds(int rounds, quint32 seed, const QString &folder)
         next += 1000;
 
         const QString how = damage(folder, killed, since, random);
-        damages[how.section(u' ', 0, 0)] += 1;
+        // By what was done and to which kind of file.
+        const QString file = how.section(u' ', -1);
+        const QString kind = file.startsWith(u"Yk252_") ? u"an answer file"_s
+            : file.startsWith(u"DK252_")                 ? u"a page record"_s
+            : file == u"YKNo_252.dat"                    ? u"a count file"_s
+                                                         : file;
+        damages[how.section(u' ', 0, 0) + u", "_s + kind] += 1;
 
         const QString learner = learners[random.bounded(2)];
         {
