@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/failurelog.h"
+
 #include <QString>
 
 namespace tesmal {
@@ -31,6 +33,20 @@ public:
     {
         return ask(text, DialogButtons::RetryCancel, icon, title) == DialogAnswer::Retry;
     }
+
+    // Leaves a trace of a failure for the teacher: the file concerned and
+    // why. Every message about a failure, and every course file that could
+    // not be read, is recorded here; the programs set the log.
+    virtual void logFailure(const QString &file, const QString &reason)
+    {
+        if (failureLog_)
+            failureLog_->record(file, reason);
+    }
+    // The log is owned by the program and outlives every message.
+    void setFailureLog(FailureLog *log) { failureLog_ = log; }
+
+private:
+    FailureLog *failureLog_ = nullptr;
 };
 
 } // namespace tesmal

@@ -114,9 +114,14 @@ QStringList missingExplanationDocuments(const StorageState &state)
 QString ResolveExplanationPath(const StorageState &state, const ExplanationNameTable &table,
                                Dialogs &dialogs, const QString &name)
 {
-    const QString path = locateExplanationDocument(state, LookUpExplanationFile(table, name));
-    if (path.isEmpty())
+    const QString file = LookUpExplanationFile(table, name);
+    const QString path = locateExplanationDocument(state, file);
+    if (path.isEmpty()) {
+        dialogs.logFailure(file.isEmpty() ? name : file,
+                           file.isEmpty() ? u"no entry in the explanation name table"_s
+                                          : u"in neither the program folder nor the course (%1)"_s.arg(state.ContentRoot));
         dialogs.message(QString::fromUtf16(kNotIncluded));
+    }
     return path;
 }
 

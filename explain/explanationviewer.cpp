@@ -239,8 +239,11 @@ bool ExplanationViewer::loadDocument(ExplanationWindow *window, const QString &p
     const bool read = loadExplanationDocument(path, *doc);
     window->RichTextBox1()->showDocument(doc);
     explanationLoading_ = false;
-    if (!read)
+    if (!read) {
+        const QString problem = describeFileProblem(path);
+        dialogs_.logFailure(path, problem.isEmpty() ? u"could not be read as a document"_s : problem);
         dialogs_.message(QString::fromUtf16(kCannotRead));
+    }
     return read;
 }
 

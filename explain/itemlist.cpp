@@ -147,6 +147,7 @@ ItemListBuild ItemList::Build(Storage &storage, const ExplanationNameTable &name
     if (storage.RescanMedia() == StepResult::EndProgram)
         return ItemListBuild::EndProgram;
     if (!IsContentLabel(storage.state().ContentLabel)) {
+        storage.services().dialogs->logFailure(u"course disc"_s, u"gone while the item list was being built"_s);
         storage.services().dialogs->message(QString::fromUtf16(kWrongDisc));
         return ItemListBuild::EndProgram;
     }

@@ -232,8 +232,10 @@ void Form4::Form_Load()
     editor_.page().LastField = 1;
     editor_.page().CurrentField = kLearnerField;
     editor_.InitAnswerFields();
-    if (findPracticeFile(storage_.state(), PracticeData::recordName()).isEmpty())
+    if (findPracticeFile(storage_.state(), PracticeData::recordName()).isEmpty()) {
+        dialogs_.logFailure(PracticeData::recordName(), u"not found in the program folder or the course"_s);
         dialogs_.message(QString::fromUtf16(kPracticeRecordMissingText));
+    }
 
     PracticeProblem = 0;
     label4_->setText(QString::fromUtf16(kFirstProblemText));
@@ -286,9 +288,13 @@ void Form4::LoadPracticeData()
     case PracticeLoad::RecordMissing:
         // Nothing of an earlier load stays to be shown as a model.
         data_.clear();
+        dialogs_.logFailure(PracticeData::recordName(), u"missing or unreadable in the program folder and the course"_s);
         dialogs_.message(QString::fromUtf16(kPracticeRecordMissingText));
         break;
-    case PracticeLoad::KeyMissing: dialogs_.message(QString::fromUtf16(kPracticeKeyMissingText)); break;
+    case PracticeLoad::KeyMissing:
+        dialogs_.logFailure(u"DA00_4_*.dat"_s, u"an answer key of the practice is missing or unreadable"_s);
+        dialogs_.message(QString::fromUtf16(kPracticeKeyMissingText));
+        break;
     }
 }
 
@@ -353,8 +359,12 @@ void Form4::CommitPractice()
         const auto stop = editor_.stop(editor_.Cursor[kLearnerField]);
         editor_.CaretX = static_cast<std::int16_t>(stop.X);
         editor_.CaretY = static_cast<std::int16_t>(stop.Y);
-        if (!saved)
+        if (!saved) {
+            dialogs_.logFailure(joinPath(joinPath(storage_.state().UserDataRoot, QString::fromUtf16(kAnswerFolderName)),
+                                         PracticeData::answerFileName(PracticeProblem)),
+                                u"not written: the practice answer was not kept"_s);
             dialogs_.message(QString::fromUtf16(kPracticeNotSavedText), DialogIcon::Exclamation);
+        }
     }
     focusField(kLearnerField);
 }

@@ -77,6 +77,7 @@ bool PeskarQuit::saveWork(Ending ending)
         }
         // Cancel refuses a quit the learner asked for; an end that must
         // come keeps the work instead.
+        parts_.dialogs.logFailure(u"data stick"_s, u"no removable volume is labelled QEL at the quit"_s);
         if (!parts_.dialogs.askRetry(QString::fromUtf16(kWrongFloppyText))) {
             if (ending == Ending::Asked)
                 return finish(QuitOutcome::Refused, false);
@@ -89,10 +90,13 @@ bool PeskarQuit::saveWork(Ending ending)
     if (!found) {
         // Nothing is copied, and so nothing is removed.
         const bool kept = !work.workLeft().isEmpty();
+        for (const QString &file : work.workLeft())
+            parts_.dialogs.logFailure(file, u"kept on this computer: no data stick to copy it to"_s);
         parts_.dialogs.message(kept ? lines(kSaveFailedText, kWorkKeptText) : QString::fromUtf16(kSaveFailedText));
         return finish(QuitOutcome::StoreNotFound, true);
     }
     if (!work.workLeft().isEmpty() && !parts_.storage.prepareDataDisk()) {
+        parts_.dialogs.logFailure(state.LearnerRoot, u"the data stick takes no file (write-protected or read-only)"_s);
         parts_.dialogs.message(lines(kStickUnwritableText, kWorkKeptText), DialogIcon::Exclamation);
         return finish(QuitOutcome::StoreUnwritable, true);
     }
@@ -103,6 +107,10 @@ bool PeskarQuit::saveWork(Ending ending)
     const SaveReport report = work.SaveLearnerWork(progress);
     work.removeSaved(report);
     if (!work.workLeft().isEmpty() || !countsWritten) {
+        for (const QString &file : report.failed)
+            parts_.dialogs.logFailure(file, u"not copied to "_s + state.LearnerRoot + u" (or the copy read back different); kept"_s);
+        if (!countsWritten)
+            parts_.dialogs.logFailure(u"YKNo_252.dat"_s, u"the attempt counts could not be written before the copy"_s);
         const char16_t *what = report.saved.isEmpty() && report.total > 0 ? kSaveNothingText : kSaveIncompleteText;
         parts_.dialogs.message(lines(what, work.leftWorkIsStuck() ? kWorkStuckText : kWorkKeptText),
                                DialogIcon::Exclamation);

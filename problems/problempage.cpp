@@ -298,6 +298,8 @@ bool ProblemPage::readPageRecordFile()
     const QString path = findPageRecord(name);
     const auto records = path.isEmpty() ? std::nullopt : readPageRecord(path);
     if (!records) {
+        dialogs_.logFailure(path.isEmpty() ? name : path, path.isEmpty() ? u"not found in the program folder or the course"_s
+                                                                         : u"is not a readable page record"_s);
         LoadFailureText = QString::fromUtf16(kMissingFileText) + name;
         DataLoadFailed = true;
         return false;
@@ -321,6 +323,9 @@ bool ProblemPage::readKeys()
             const QString path = findKeyFile(name);
             auto key = path.isEmpty() ? std::nullopt : readKeyFile(path);
             if (!key) {
+                dialogs_.logFailure(path.isEmpty() ? name : path,
+                                    path.isEmpty() ? u"not found in the program folder or the course"_s
+                                                   : u"is not a readable answer key"_s);
                 LoadFailureText = QString::fromUtf16(kMissingFileText) + name;
                 DataLoadFailed = true;
                 return false;
@@ -388,6 +393,11 @@ bool ProblemPage::GradeAnswer(int field) const
                                std::span<const AnswerKey>(Keys[field].data(), static_cast<std::size_t>(keyCount)));
 }
 
+QString ProblemPage::workingPageRecordPath() const
+{
+    return joinPath(userFolder(QString::fromUtf16(kWorkFolderName)), pageRecordName(editor_.CurrentPage));
+}
+
 bool ProblemPage::writeWorkingPageRecord(WriteFailure *failure)
 {
     if (failure)
@@ -431,8 +441,12 @@ bool ProblemPage::WriteAttemptCounts(bool createFolder, WriteFailure *failure)
     return writeTextLines(joinPath(folder, attemptCountFileName()), lines, nullptr, failure);
 }
 
-void ProblemPage::tellWriteFailed(const char16_t *what, WriteFailure failure, const QString &consequence)
+void ProblemPage::tellWriteFailed(const QString &file, const char16_t *what, WriteFailure failure,
+                                  const QString &consequence)
 {
+    dialogs_.logFailure(file, failure == WriteFailure::NoSpace       ? u"not written: no space left"_s
+                              : failure == WriteFailure::NotWritable ? u"not written: the folder takes no file"_s
+                                                                     : u"not written"_s);
     const char16_t *why = failure == WriteFailure::NoSpace ? kNoSpaceText
         : failure == WriteFailure::NotWritable             ? kNotWritableText
                                                            : kWriteFailedText;
@@ -483,6 +497,7 @@ void ProblemPage::CommitAnswer()
     WriteFailure failure = WriteFailure::Other;
     bool saved = false;
     const QString answers = userFolder(QString::fromUtf16(kAnswerFolderName));
+    QString file = answers.isEmpty() ? QString::fromUtf16(kAnswerFolderName) : answers;
     if (AttemptCount[page][f] >= kMaxAttemptCount) {
         // No number is left for it.
     } else if (answers.isEmpty() || !EnsureFolder(state().UserDataRoot) || !EnsureFolder(answers)) {
@@ -493,7 +508,7 @@ void ProblemPage::CommitAnswer()
         // A name already taken holds an earlier answer: the count was behind.
         while (attempt <= kMaxAttemptCount && attemptNameTaken(answerFileName(page, f, attempt)))
             ++attempt;
-        const QString file = joinPath(answers, answerFileName(page, f, attempt));
+        file = joinPath(answers, answerFileName(page, f, attempt));
         const auto bytes = answerFileBytes(answerOf(f)); // none when it would not read back the same
         // Past the last number nothing is written: no earlier answer is replaced.
         if (attempt <= kMaxAttemptCount && bytes && writeFileAtomically(file, *bytes, nullptr, &failure)) {
@@ -503,11 +518,12 @@ void ProblemPage::CommitAnswer()
                 // Without its count the file would never be found again.
                 AttemptCount[page][f] = before;
                 QFile::remove(file);
+                file = joinPath(answers, attemptCountFileName());
             }
         }
     }
     if (!saved) {
-        tellWriteFailed(kAnswerNotSavedText, failure,
+        tellWriteFailed(file, kAnswerNotSavedText, failure,
                         QString::fromUtf16(kAnswerNotCountedText) + QString::fromUtf16(kAnswerStillInBoxText));
         if (view_.fieldVisible(f))
             view_.focusField(f);
@@ -520,7 +536,7 @@ void ProblemPage::CommitAnswer()
         Records[page][f].Solved = true;
     Records[page][f].Answered = true;
     if (!writeWorkingPageRecord(&failure))
-        tellWriteFailed(kRecordNotSavedText, failure, QString::fromUtf16(kTryAgainOrTeacherText));
+        tellWriteFailed(workingPageRecordPath(), kRecordNotSavedText, failure, QString::fromUtf16(kTryAgainOrTeacherText));
 
     editor_.EraseCaret(f);
     const int last = editor_.page().LastField;
@@ -705,6 +721,7 @@ void ProblemPage::ResetPage()
     }
     if (!writeWorkingPageRecord()) {
         Records[page] = savedRecords;
+        dialogs_.logFailure(workingPageRecordPath(), u"not written: the page was not reset"_s);
         dialogs_.message(QString::fromUtf16(kResetNotSavedText) + u"\r\n"_s + QString::fromUtf16(kTryAgainOrTeacherText),
                          DialogIcon::Exclamation);
         return;
@@ -714,6 +731,7 @@ void ProblemPage::ResetPage()
     if (!setAttemptsAside(page)) {
         Records[page] = savedRecords;
         writeWorkingPageRecord();
+        dialogs_.logFailure(storeAnswerFolder(), u"the earlier attempts could not be set aside: the page was not reset"_s);
         dialogs_.message(QString::fromUtf16(kResetStoreText) + u"\r\n"_s + QString::fromUtf16(kTryAgainOrTeacherText),
                          DialogIcon::Exclamation);
         return;

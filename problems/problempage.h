@@ -169,6 +169,7 @@ public:
     QString storeAnswerFolder() const;
 
     QString userFolder(const QString &sub) const;
+    QString workingPageRecordPath() const;
     bool writeWorkingPageRecord(WriteFailure *failure = nullptr);
 
 private:
@@ -178,7 +179,8 @@ private:
     bool readKeys();
     void updateMarksFromRecord();
     // The learner is told that a write failed, and why.
-    void tellWriteFailed(const char16_t *what, WriteFailure failure, const QString &consequence);
+    void tellWriteFailed(const QString &file, const char16_t *what, WriteFailure failure,
+                         const QString &consequence);
     std::span<const StoredCell> answerOf(int field) const;
     // Something of that name in the working folder or the learner's store.
     bool attemptNameTaken(const QString &name) const;

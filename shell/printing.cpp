@@ -71,6 +71,9 @@ QString freePdfPath(const QString &folder, const QString &stem)
 
 void reportPrintFailure(Dialogs &dialogs, PrintFailure failure)
 {
+    dialogs.logFailure(failure == PrintFailure::PdfNotWritten ? u"PDF file"_s : u"printer"_s,
+                       failure == PrintFailure::PdfNotWritten ? u"the PDF could not be written"_s
+                                                              : u"the printer refused the job"_s);
     dialogs.message(QString::fromUtf16(kPrintFailed) + QString::number(int(failure)));
 }
 

@@ -34,6 +34,8 @@ struct StartupEnvironment
     Dialogs *dialogs = nullptr;
     Volumes *volumes = nullptr;
     std::function<QString()> documentsFolder;
+    // The administrator's media configuration (see Storage).
+    QString systemMediaConfig{};
 };
 
 // The real one: the executable's folder, the runtime folder, the XDG

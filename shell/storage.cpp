@@ -5,6 +5,7 @@
 #include "base/cp932.h"
 #include "base/dataline.h"
 #include "base/dialogs.h"
+#include "base/failurelog.h"
 #include "shell/volumes.h"
 
 #include <QDir>
@@ -220,6 +221,8 @@ bool Storage::ResolveUserDataRoot()
         return true;
     }
     state_.UserDataRoot.clear();
+    services_.dialogs->logFailure(documents.isEmpty() ? state_.ProgramFolder : documents,
+                                  u"takes no file, nor does the program folder "_s + state_.ProgramFolder);
     services_.dialogs->message(QString::fromUtf16(kNothingWritableFirst) + kLineBreak
                                + QString::fromUtf16(kNothingWritableAlso) + state_.ProgramFolder
                                + QString::fromUtf16(kNothingWritableProgramFolder) + kLineBreak
@@ -227,9 +230,18 @@ bool Storage::ResolveUserDataRoot()
     return false;
 }
 
+QString Storage::mediaConfigPath() const
+{
+    // Whatever stands at the system's path decides, even a link or a broken
+    // file: an administrator's setting is never silently passed over.
+    if (!systemMediaConfig_.isEmpty() && !nothingExists(systemMediaConfig_))
+        return systemMediaConfig_;
+    return programFile(u"data/CDFD.dat"_s);
+}
+
 std::optional<QString> Storage::readMediaModeQuietly() const
 {
-    const QString path = programFile(u"data/CDFD.dat"_s);
+    const QString path = mediaConfigPath();
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     // An unreadable file (or something else in its place) counts as an empty mode.
@@ -256,6 +268,7 @@ MediaModeReading Storage::ReadMediaMode()
 {
     const std::optional<QString> mode = readMediaModeQuietly();
     if (!mode) {
+        services_.dialogs->logFailure(mediaConfigPath(), u"media configuration "_s + describeFileProblem(mediaConfigPath()));
         const char16_t *second =
             services_.program == Program::Peskar ? kConfigMissingPeskar : kConfigMissingNolva;
         services_.dialogs->message(QString::fromUtf16(kConfigMissingFirst) + kLineBreak
@@ -408,10 +421,15 @@ bool Storage::LoadExplanationNameTable(ExplanationNameTable &table)
     if (!QFileInfo(programFile(kNameTablePath)).isFile()) {
         for (ExplanationNameEntry &entry : table.Entries)
             entry = {};
+        services_.dialogs->logFailure(programFile(kNameTablePath), describeFileProblem(programFile(kNameTablePath)));
         services_.dialogs->message(QString::fromUtf16(kNameTableMissing));
         return false;
     }
-    return readExplanationNameTable(state_.ProgramFolder, table);
+    if (readExplanationNameTable(state_.ProgramFolder, table))
+        return true;
+    services_.dialogs->logFailure(programFile(kNameTablePath), u"could not be read: "_s
+                                      + describeFileProblem(programFile(kNameTablePath), kNameTableByteLimit));
+    return false;
 }
 
 bool readExplanationNameTable(const QString &programFolder, ExplanationNameTable &table)
@@ -500,6 +518,7 @@ SearchOutcome Storage::SettleContent()
             return SearchOutcome::MediaConfigMissing;
         if (IsContentLabel(state_.ContentLabel))
             return SearchOutcome::Found;
+        services_.dialogs->logFailure(u"course disc"_s, u"no mounted volume is labelled TOKAMIR or VELSHA"_s);
         const bool retry = services_.dialogs->askRetry(QString::fromUtf16(kWrongDisc));
         if (!retry || search == kMaxSearches)
             return SearchOutcome::GaveUp;
@@ -524,6 +543,7 @@ SearchOutcome Storage::SettleLearnerStore()
             prepareDataDisk();
             return SearchOutcome::Found;
         }
+        services_.dialogs->logFailure(u"data stick"_s, u"no removable volume is labelled QEL"_s);
         const bool retry = services_.dialogs->askRetry(QString::fromUtf16(kWrongFloppyText));
         if (!retry || search == kMaxSearches)
             return SearchOutcome::GaveUp;

@@ -92,6 +92,11 @@ struct StorageServices
     std::function<QString()> documentsFolder;
 };
 
+// Where the package puts the programs and the course, and where it keeps the
+// media configuration that an upgrade leaves alone.
+inline constexpr char16_t kPackagedProgramFolder[] = u"/usr/lib/tesmal";
+inline constexpr char16_t kSystemMediaConfigPath[] = u"/etc/tesmal/CDFD.dat";
+
 // Reads "data/QelData2.dat" of the program folder into entries 0..3000,
 // saying nothing; false when it is missing or unreadable.
 bool readExplanationNameTable(const QString &programFolder, ExplanationNameTable &table);
@@ -107,12 +112,18 @@ public:
     const StorageState &state() const { return state_; }
     const StorageServices &services() const { return services_; }
 
+    // The administrator's media configuration, read before the program
+    // folder's copy when it exists (a package keeps it across upgrades).
+    // Empty (the default): only the program folder's copy.
+    void setSystemMediaConfig(QString path) { systemMediaConfig_ = std::move(path); }
+
     // The documents folder + "QelSoft2", else ProgramFolder, else empty after
     // its message. True when a root was found.
     bool ResolveUserDataRoot();
 
-    // Reads "data/CDFD.dat" of ProgramFolder afresh and stores the mode in
-    // the state. A missing file shows its message and asks for the end.
+    // Reads the media configuration afresh (the system's copy when there is
+    // one, else "data/CDFD.dat" of ProgramFolder) and stores the mode in the
+    // state. Both missing: its message, and the end is asked for.
     MediaModeReading ReadMediaMode();
 
     // Sets ContentRoot and ContentLabel; the caller decides by
@@ -175,6 +186,9 @@ public:
 private:
     // The mode of "CDFD.dat" without any message; none when it is missing.
     std::optional<QString> readMediaModeQuietly() const;
+    // The media configuration file in use: the system's copy when something
+    // stands at its path, else the program folder's.
+    QString mediaConfigPath() const;
     void useContentFolder();
     void useLearnerFolder();
     void scanForContent();
@@ -183,6 +197,7 @@ private:
     StorageState &state_;
     StorageServices services_;
     CourseGaps courseGaps_;
+    QString systemMediaConfig_;
     QStringList workingFiles_;
 };
 

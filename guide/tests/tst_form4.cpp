@@ -227,6 +227,10 @@ private Q_SLOTS:
         rig.dialogs.clear();
         rig.form.Command4_Click();
         QCOMPARE(rig.dialogs.texts(), QStringList{message});
+        // The teacher's log names the kind of file that is missing.
+        QCOMPARE(rig.dialogs.failures().size(), 1);
+        QVERIFY2(rig.dialogs.failures().first().file.startsWith(removed.left(7)),
+                 qPrintable(rig.dialogs.failures().first().file));
         QCOMPARE(rig.editor.field(1).CellCount, modelCells);
         // The page stays usable; nothing can be right without a key.
         QTest::keyClick(rig.form.field(0), Qt::Key_Return);
@@ -247,6 +251,9 @@ private Q_SLOTS:
         QCOMPARE(rig.dialogs.texts(), QStringList{QString::fromUtf16(kPracticeNotSavedText)});
         // As the message says, the copy is still in the box for another try.
         QCOMPARE(rig.editor.writtenCells(Form4::kLearnerField).size(), std::size_t(2));
+        QCOMPARE(rig.dialogs.failures().size(), 1);
+        QVERIFY2(rig.dialogs.failures().first().file.startsWith(rig.state.UserDataRoot + u"/kaitou/YK00_4_"_s),
+                 qPrintable(rig.dialogs.failures().first().file));
     }
 
     void theAnswerFolderIsMadeWhenMissing()

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -429,6 +430,17 @@ void TestPeskarSession::faultMatrix()
     QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QCOMPARE(fx.dialogs.texts(), told);
+    // A write failure the learner was told of leaves the teacher a trace
+    // naming the file or folder that refused it; nothing else is logged.
+    const bool writeFailed = std::any_of(told.begin(), told.end(), [](const QString &text) {
+        return text.startsWith(QString::fromUtf16(kAnswerNotSavedText));
+    });
+    const auto &failures = fx.dialogs.failures();
+    QCOMPARE(failures.size(), writeFailed ? 1 : 0);
+    if (writeFailed) {
+        QVERIFY2(failures.first().file.startsWith(work), qPrintable(failures.first().file));
+        QVERIFY2(failures.first().reason.startsWith(u"not written"_s), qPrintable(failures.first().reason));
+    }
     QCOMPARE(form.page().AttemptCount[3][1], secondCount);
     QCOMPARE(form.page().AttemptCount[3][0], firstCount);
     // A commit not counted leaves its answer in the field for another try.

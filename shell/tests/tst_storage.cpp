@@ -89,6 +89,8 @@ private Q_SLOTS:
     void mediaMode_data();
     void mediaMode();
     void mediaConfigReadFromProgramFolderNotCurrentFolder();
+    void systemMediaConfigComesFirst_data();
+    void systemMediaConfigComesFirst();
     void contentSearch_data();
     void contentSearch();
     void learnerStore_data();
@@ -264,6 +266,46 @@ void TestStorage::mediaConfigReadFromProgramFolderNotCurrentFolder()
     QDir::setCurrent(before);
     QCOMPARE(reading.result, StepResult::EndProgram);
     QCOMPARE(inst.dialogs.shown().size(), 1);
+}
+
+void TestStorage::systemMediaConfigComesFirst_data()
+{
+    // A null configuration is a file that is not there.
+    QTest::addColumn<QByteArray>("system");
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<StepResult>("result");
+    QTest::addColumn<QString>("mode");
+
+    const QByteArray none;
+    QTest::newRow("system's copy wins") << QByteArray("\"Yes\",\"No\"\r\n") << QByteArray("No,No\r\n")
+                                        << StepResult::Done << u"YN"_s;
+    QTest::newRow("program folder's copy without the system's") << none << QByteArray("No,Yes\r\n")
+                                                                << StepResult::Done << u"NY"_s;
+    QTest::newRow("system's copy alone") << QByteArray("No,No\r\n") << none << StepResult::Done << u"NN"_s;
+    // A broken setting of the administrator is not passed over for the
+    // program folder's: both media are searched, as with any unknown pair.
+    QTest::newRow("system's copy unusable") << QByteArray("yes,no\r\n") << QByteArray("No,No\r\n")
+                                            << StepResult::Done << QString();
+    QTest::newRow("neither") << none << none << StepResult::EndProgram << QString();
+}
+
+void TestStorage::systemMediaConfigComesFirst()
+{
+    QFETCH(QByteArray, system);
+    QFETCH(QByteArray, program);
+    QFETCH(StepResult, result);
+    QFETCH(QString, mode);
+
+    Installation inst(program);
+    const QString systemFile = inst.dir.filePath(u"etc/tesmal/CDFD.dat"_s);
+    if (!system.isNull())
+        writeBytes(systemFile, system);
+    Storage storage(inst.state, {Program::Peskar, &inst.dialogs, &inst.volumes, {}});
+    storage.setSystemMediaConfig(systemFile);
+    const MediaModeReading reading = storage.ReadMediaMode();
+    QCOMPARE(reading.result, result);
+    QCOMPARE(reading.mode, mode);
+    QCOMPARE(inst.dialogs.shown().size(), result == StepResult::EndProgram ? 1 : 0);
 }
 
 void TestStorage::contentSearch_data()
