@@ -13,4 +13,14 @@ QString programVersion(Program program)
     return QString::fromLatin1(program == Program::Peskar ? TESMAL_PESKAR_VERSION : TESMAL_NOLVA_VERSION);
 }
 
+QString programDesktopId(Program program)
+{
+    return program == Program::Peskar ? QStringLiteral("org.tesmal.Peskar") : QStringLiteral("org.tesmal.Nolva");
+}
+
+QString programCommand(Program program)
+{
+    return program == Program::Peskar ? QStringLiteral("peskar") : QStringLiteral("nolva");
+}
+
 } // namespace tesmal

@@ -13,4 +13,11 @@ QString programTitle(Program program);
 // Major, minor and revision, joined by dots.
 QString programVersion(Program program);
 
+// The name of the program's desktop entry (without ".desktop") and of its
+// software-centre entry; its windows carry it as their class.
+QString programDesktopId(Program program);
+
+// The executable's name, as typed on a command line.
+QString programCommand(Program program);
+
 } // namespace tesmal

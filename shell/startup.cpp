@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -48,6 +49,10 @@ StartupEnvironment systemEnvironment(Program program, Dialogs &dialogs, Volumes 
     environment.documentsFolder = [] {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     };
+    // Only the packaged installation has its setting in /etc; a course
+    // folder anywhere else (a copy, a build) keeps to its own.
+    if (QFileInfo(environment.programFolder).canonicalFilePath() == QString::fromUtf16(kPackagedProgramFolder))
+        environment.systemMediaConfig = QString::fromUtf16(kSystemMediaConfigPath);
     return environment;
 }
 
@@ -60,6 +65,7 @@ ProgramRun::ProgramRun(StartupEnvironment environment, StartupHooks hooks)
       started_(QDateTime::currentDateTime())
 {
     state_.ProgramFolder = environment_.programFolder;
+    storage_.setSystemMediaConfig(environment_.systemMediaConfig);
 }
 
 ProgramRun::~ProgramRun() = default;
@@ -85,7 +91,15 @@ bool ProgramRun::takeOneCopyLock()
     // Held for the whole run, so it must not age; a crashed copy's lock is
     // still taken over, as its process is gone.
     lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0))
+    // The lock records the application's name, and a later copy takes it for
+    // a crashed one's when that name is not the running executable's file
+    // name. Our name is the desktop id (the windows' class), so the lock is
+    // made under the file name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const bool locked = lock_->tryLock(0);
+    QCoreApplication::setApplicationName(name);
+    if (locked)
         return true;
     if (lock_->error() == QLockFile::LockFailedError)
         return false;

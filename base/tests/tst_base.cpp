@@ -1,11 +1,15 @@
 #include "base/appsetup.h"
+#include "base/commandline.h"
 #include "base/cp932.h"
 #include "base/dataline.h"
+#include "base/failurelog.h"
 #include "base/latencytrace.h"
 #include "base/scripteddialogs.h"
 #include "base/testing/filesizelimit.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -41,6 +45,14 @@ private Q_SLOTS:
     void temporaryNames_data();
     void temporaryNames();
     void scriptedDialogsRecordAndAnswer();
+    void failureLogLinesAndBound();
+    void failureLogRefusesLinksAndSaysSoOnce();
+    void failureLogPathFollowsXdgState_data();
+    void failureLogPathFollowsXdgState();
+    void fileProblems_data();
+    void commandLine_data();
+    void commandLine();
+    void fileProblems();
     void japaneseFacesMapToInstalledOnes();
     void latencyTraceWritesEachInputOnceAndTheNextPaint();
 };
@@ -261,6 +273,154 @@ void TestBase::temporaryNames()
     QFETCH(QString, name);
     QFETCH(bool, ours);
     QCOMPARE(isTemporaryNameFor(name, u"YKNo_252.dat"), ours);
+}
+
+void TestBase::failureLogLinesAndBound()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"state/tesmal/tesmal.log"_s);
+    FailureLog log(u"peskar"_s, path, 200);
+    // The folders are made on the first line.
+    log.record(u"/home/a/Documents/QelSoft2/kaitou/Yk252_3_1_1.dat"_s, u"could not be written: No space"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString first = QString::fromUtf8(file.readAll());
+    file.close();
+    QVERIFY2(first.endsWith(u" peskar: /home/a/Documents/QelSoft2/kaitou/Yk252_3_1_1.dat: could not be written: No space\n"_s),
+             qPrintable(first));
+    QVERIFY(QDateTime::fromString(first.section(u' ', 0, 0), Qt::ISODate).isValid());
+
+    // Past the limit the log starts afresh and keeps one previous file.
+    for (int i = 0; i < 6; ++i)
+        log.record(u"講座/DK252_3.dat"_s, u"missing %1"_s.arg(i));
+    for (const QString &name : {path, path + u".1"_s}) {
+        QVERIFY2(QFileInfo(name).size() <= 200, qPrintable(name));
+        QVERIFY(QFileInfo(name).size() > 0);
+    }
+    QVERIFY(!QFileInfo::exists(path + u".2"_s));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).contains(u"講座/DK252_3.dat: missing 5"_s));
+}
+
+void TestBase::failureLogRefusesLinksAndSaysSoOnce()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"elsewhere.txt"_s);
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString path = dir.filePath(u"tesmal.log"_s);
+    QVERIFY(QFile::link(target, path));
+    FailureLog log(u"nolva"_s, path);
+    log.record(u"a"_s, u"b"_s);
+    log.record(u"c"_s, u"d"_s);
+    QCOMPARE(QFileInfo(target).size(), 0);
+    // A log that cannot be written does not stop the next message.
+    ScriptedDialogs dialogs;
+    dialogs.setFailureLog(&log);
+    dialogs.logFailure(u"x.dat"_s, u"unreadable"_s);
+    QCOMPARE(dialogs.failures().size(), 1);
+    QCOMPARE(dialogs.failures().first().file, u"x.dat"_s);
+}
+
+void TestBase::failureLogPathFollowsXdgState_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("state set") << QByteArray("/var/st") << QByteArray("/home/a") << u"/var/st/tesmal/tesmal.log"_s;
+    QTest::newRow("state unset") << QByteArray() << QByteArray("/home/a") << u"/home/a/.local/state/tesmal/tesmal.log"_s;
+    QTest::newRow("relative state ignored") << QByteArray("st") << QByteArray("/home/a")
+                                            << u"/home/a/.local/state/tesmal/tesmal.log"_s;
+    QTest::newRow("no home") << QByteArray() << QByteArray() << QString();
+}
+
+void TestBase::failureLogPathFollowsXdgState()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, path);
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("XDG_STATE_HOME", state);
+    qputenv("HOME", home);
+    const QString got = FailureLog::standardPath();
+    qputenv("XDG_STATE_HOME", oldState);
+    qputenv("HOME", oldHome);
+    QCOMPARE(got, path);
+}
+
+void TestBase::fileProblems_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("fine") << u"file"_s << QString();
+    QTest::newRow("missing") << u"missing"_s << u"does not exist"_s;
+    QTest::newRow("link") << u"link"_s << u"is a symbolic link"_s;
+    QTest::newRow("folder") << u"folder"_s << u"is not a regular file"_s;
+    QTest::newRow("too large") << u"large"_s << u"is larger than 4 bytes"_s;
+}
+
+void TestBase::fileProblems()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"f.dat"_s);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kind == u"large" ? "12345" : "1");
+    }
+    QString path = file;
+    if (kind == u"missing")
+        path = dir.filePath(u"none.dat"_s);
+    else if (kind == u"link")
+        QVERIFY(QFile::link(file, path = dir.filePath(u"l.dat"_s)));
+    else if (kind == u"folder")
+        path = dir.path();
+    QCOMPARE(describeFileProblem(path, 4), problem);
+}
+
+void TestBase::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status"); // -1: the program goes on
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const auto row = [](const char *name, QStringList args, int status, const char *out, const char *err) {
+        QTest::newRow(name) << (QStringList{u"/usr/bin/peskar"_s} + args) << status << QString::fromLatin1(out)
+                            << QString::fromLatin1(err);
+    };
+    row("nothing", {}, -1, "", "");
+    row("--version", {u"--version"_s}, 0, "peskar 1.2.3\n", "");
+    row("-v", {u"-v"_s}, 0, "peskar 1.2.3\n", "");
+    row("--help", {u"--help"_s}, 0, "Usage: peskar [options]", "");
+    row("-h before anything else", {u"-h"_s, u"--bogus"_s}, 2, "", "Unknown option 'bogus'");
+    row("Qt's platform option", {u"-platform"_s, u"offscreen"_s}, -1, "", "");
+    row("Qt's display option with help", {u"-display"_s, u":1"_s, u"--help"_s}, 0, "Usage: peskar", "");
+    row("unknown option", {u"--frobnicate"_s}, 2, "", "Try 'peskar --help'.");
+    row("an argument", {u"12345"_s}, 2, "", "takes no arguments: 12345");
+}
+
+void TestBase::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const CommandLineAnswer answer =
+        readProgramCommandLine(arguments, {u"peskar"_s, u"1.2.3"_s, u"Problems on the angles of stars."_s});
+    QCOMPARE(answer.exitStatus.value_or(-1), status);
+    QVERIFY2(out.isEmpty() ? answer.out.isEmpty() : answer.out.contains(out), qPrintable(answer.out));
+    QVERIFY2(err.isEmpty() ? answer.err.isEmpty() : answer.err.contains(err), qPrintable(answer.err));
+    if (arguments.contains(u"--help"_s)) {
+        for (const QString &expected : {u"Problems on the angles of stars."_s, u"--version"_s})
+            QVERIFY2(answer.out.contains(expected), qPrintable(answer.out));
+        // Qt's own options are the toolkit's, not listed as ours.
+        QVERIFY(!answer.out.contains(u"platform"_s));
+    }
 }
 
 void TestBase::scriptedDialogsRecordAndAnswer()
