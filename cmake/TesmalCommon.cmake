@@ -11,6 +11,30 @@ if(TESMAL_SANITIZE)
   target_compile_options(tesmal_common INTERFACE ${tesmal_sanitize_flags})
   target_link_options(tesmal_common INTERFACE ${tesmal_sanitize_flags})
 endif()
+# Debian's hardening flags (fortify, stack protector, relro, bind-now; GCC
+# makes PIE by default), as dpkg-buildflags gives them, for every optimised
+# build that is not instrumented: the package is made from such a build.
+# Fortify needs optimisation, so Debug builds go without.
+option(TESMAL_HARDENING "Build with the flags of dpkg-buildflags (hardening=+all)" ON)
+find_program(TESMAL_DPKG_BUILDFLAGS dpkg-buildflags)
+if(TESMAL_HARDENING AND TESMAL_DPKG_BUILDFLAGS AND NOT TESMAL_SANITIZE AND NOT TESMAL_FUZZ
+   AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${TESMAL_DPKG_BUILDFLAGS} --get ${kind}
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    # The build type chooses the optimisation and debug information.
+    list(FILTER flags EXCLUDE REGEX "^-(O[0-9s]?|g)$")
+    set(TESMAL_DEB_${kind} ${flags})
+  endforeach()
+  target_compile_options(tesmal_common INTERFACE ${TESMAL_DEB_CPPFLAGS} ${TESMAL_DEB_CXXFLAGS})
+  target_link_options(tesmal_common INTERFACE ${TESMAL_DEB_LDFLAGS})
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  message(STATUS "Hardening flags: ${TESMAL_DEB_CPPFLAGS} ${TESMAL_DEB_CXXFLAGS} ${TESMAL_DEB_LDFLAGS}")
+endif()
 if(TESMAL_WERROR)
   target_compile_options(tesmal_common INTERFACE -Werror)
 endif()

@@ -18,6 +18,11 @@ packages=(
   time python3
   # the screen-reader test reads both programs over AT-SPI in its own session bus
   at-spi2-core python3-pyatspi dbus dbus-daemon
+  # the scalable icon is written with Qt's SVG generator
+  qt6-svg-dev
+  # the package test: Debian's checker and tools, AppStream and desktop-entry
+  # validators, manual pages, window classes (xprop), the SVG icon rendered
+  dpkg-dev fakeroot lintian appstream desktop-file-utils man-db x11-utils librsvg2-bin
 )
 
 missing=()

@@ -14,6 +14,12 @@ QPixmap programIconPixmap(Program program, int size)
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
+    paintProgramIcon(painter, program, size);
+    return pixmap;
+}
+
+void paintProgramIcon(QPainter &painter, Program program, int size)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile(0.5, 0.5, size - 1.0, size - 1.0);
     painter.setPen(QPen(QColor(0x004040), std::max(1.0, size / 32.0)));
@@ -31,7 +37,6 @@ QPixmap programIconPixmap(Program program, int size)
     painter.setPen(QPen(QColor(0x0000FF), std::max(1.0, size / 24.0)));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(star);
-    return pixmap;
 }
 
 QIcon programIcon(Program program)
