@@ -64,8 +64,12 @@ void FailureLog::record(const QString &file, const QString &reason)
 bool FailureLog::append(const QByteArray &line)
 {
     const QFileInfo info(path_);
-    if (!QDir().mkpath(info.path()))
-        return false;
+    // The lines name learners' folders: a folder made here is the owner's alone.
+    if (!QFileInfo::exists(info.path())) {
+        if (!QDir().mkpath(info.path()))
+            return false;
+        QFile::setPermissions(info.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     // Never write through a link or into something else that took its name.
     if (info.isSymLink() || (info.exists() && !info.isFile()))
         return false;

@@ -289,6 +289,8 @@ void TestBase::failureLogLinesAndBound()
     QVERIFY2(first.endsWith(u" peskar: /home/a/Documents/QelSoft2/kaitou/Yk252_3_1_1.dat: could not be written: No space\n"_s),
              qPrintable(first));
     QVERIFY(QDateTime::fromString(first.section(u' ', 0, 0), Qt::ISODate).isValid());
+    QCOMPARE(QFileInfo(QFileInfo(path).path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+             QFileDevice::Permissions());
 
     // Past the limit the log starts afresh and keeps one previous file.
     for (int i = 0; i < 6; ++i)
