@@ -49,10 +49,7 @@ StartupEnvironment systemEnvironment(Program program, Dialogs &dialogs, Volumes 
     environment.documentsFolder = [] {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     };
-    // Only the packaged installation has its setting in /etc; a course
-    // folder anywhere else (a copy, a build) keeps to its own.
-    if (QFileInfo(environment.programFolder).canonicalFilePath() == QString::fromUtf16(kPackagedProgramFolder))
-        environment.systemMediaConfig = QString::fromUtf16(kSystemMediaConfigPath);
+    environment.systemMediaConfig = systemMediaConfigFor(environment.programFolder);
     return environment;
 }
 

@@ -230,6 +230,17 @@ bool Storage::ResolveUserDataRoot()
     return false;
 }
 
+QString systemMediaConfigFor(const QString &programFolder, const QString &packagedFolder, const QString &configPath)
+{
+    const auto real = [](const QString &folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    };
+    if (programFolder.isEmpty() || real(programFolder) != real(packagedFolder))
+        return {};
+    return configPath;
+}
+
 QString Storage::mediaConfigPath() const
 {
     // Whatever stands at the system's path decides, even a link or a broken

@@ -97,6 +97,13 @@ struct StorageServices
 inline constexpr char16_t kPackagedProgramFolder[] = u"/usr/lib/tesmal";
 inline constexpr char16_t kSystemMediaConfigPath[] = u"/etc/tesmal/CDFD.dat";
 
+// The system's media configuration for programs running from
+// `programFolder`: only the packaged installation (however its folder is
+// reached) has it; a course folder anywhere else keeps to its own.
+QString systemMediaConfigFor(const QString &programFolder,
+                             const QString &packagedFolder = QString::fromUtf16(kPackagedProgramFolder),
+                             const QString &configPath = QString::fromUtf16(kSystemMediaConfigPath));
+
 // Reads "data/QelData2.dat" of the program folder into entries 0..3000,
 // saying nothing; false when it is missing or unreadable.
 bool readExplanationNameTable(const QString &programFolder, ExplanationNameTable &table);

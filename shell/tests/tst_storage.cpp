@@ -89,6 +89,8 @@ private Q_SLOTS:
     void mediaMode_data();
     void mediaMode();
     void mediaConfigReadFromProgramFolderNotCurrentFolder();
+    void systemMediaConfigOnlyForThePackagedFolder_data();
+    void systemMediaConfigOnlyForThePackagedFolder();
     void systemMediaConfigComesFirst_data();
     void systemMediaConfigComesFirst();
     void contentSearch_data();
@@ -266,6 +268,37 @@ void TestStorage::mediaConfigReadFromProgramFolderNotCurrentFolder()
     QDir::setCurrent(before);
     QCOMPARE(reading.result, StepResult::EndProgram);
     QCOMPARE(inst.dialogs.shown().size(), 1);
+}
+
+void TestStorage::systemMediaConfigOnlyForThePackagedFolder_data()
+{
+    // "@" stands for the packaged program folder.
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<bool>("system");
+    QTest::newRow("the packaged folder") << u"@"_s << true;
+    QTest::newRow("with a trailing separator") << u"@/"_s << true;
+    QTest::newRow("through a link") << u"link"_s << true;
+    QTest::newRow("a copy of the course") << u"copy"_s << false;
+    QTest::newRow("a folder inside it") << u"@/CDROM"_s << false;
+    QTest::newRow("unknown") << QString() << false;
+}
+
+void TestStorage::systemMediaConfigOnlyForThePackagedFolder()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(bool, system);
+    QTemporaryDir dir;
+    const QString packaged = dir.filePath(u"usr/lib/tesmal"_s);
+    QVERIFY(QDir().mkpath(packaged + u"/CDROM"_s));
+    QVERIFY(QDir().mkpath(dir.filePath(u"copy"_s)));
+    QVERIFY(QFile::link(packaged, dir.filePath(u"link"_s)));
+    QString folder = programFolder;
+    if (folder.startsWith(u'@'))
+        folder = packaged + folder.mid(1);
+    else if (!folder.isEmpty())
+        folder = dir.filePath(folder);
+    const QString config = dir.filePath(u"etc/tesmal/CDFD.dat"_s);
+    QCOMPARE(systemMediaConfigFor(folder, packaged, config), system ? config : QString());
 }
 
 void TestStorage::systemMediaConfigComesFirst_data()
