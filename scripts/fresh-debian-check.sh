@@ -27,6 +27,10 @@ done
 
 target="${1:-$(mktemp -d /var/tmp/tesmal-fresh.XXXXXX)}"
 mkdir -p "$target"
+# mktemp makes it 0700; as the new root's / it must be 0755 as on a real
+# machine, or programs that drop to another user (the print scheduler's
+# filters, run as lp) can reach nothing.
+chmod 755 "$target"
 mounted=()
 cleanup() {
   local i

@@ -91,9 +91,8 @@ for _ in $(seq 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.2; done
 lpstat -r >/dev/null || { echo "pageprint: cupsd did not start"; cat "$work/log/error_log" || true; exit 1; }
 
 if ((as_root)); then
-  # The queue takes cups-pdf's PPD file itself: asking the scheduler for its
-  # driver list goes through cups-driverd, which once failed here on a fresh
-  # machine with nothing in the log to say why.
+  # The queue takes cups-pdf's PPD file itself, so the scheduler's driver
+  # list (another helper program run as lp) is not needed.
   ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
   [ -r "$ppd" ] || { echo "pageprint: $ppd is missing (printer-driver-cups-pdf)"; exit 1; }
   lpadmin -p PDF -v cups-pdf:/ -E -P "$ppd" \
