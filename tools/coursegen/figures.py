@@ -23,6 +23,10 @@ FILL_MARK_RED = "#ff6a6a"
 FILL_MARK_BLUE = "#6aa0ff"
 FILL_MARK_GREEN = "#5cc47a"
 
+# A point's label is at least this many times nearer to its point than to
+# any other corner or crossing of the figure.
+OWN_RATIO = 1.6
+
 
 # ---------------------------------------------------------------- geometry
 
@@ -88,6 +92,68 @@ def check(cond, what):
         raise SystemExit("figure check failed: " + what)
 
 
+def text_width(text, size):
+    return sum(size * (0.5 if ord(ch) < 0x80 else 1.0) for ch in text)
+
+
+def text_box(centre, text, size):
+    """The rectangle (left, top, right, bottom) the text's glyphs take."""
+    w = text_width(text, size)
+    h = size * 0.8
+    return (centre[0] - w / 2, centre[1] - h / 2, centre[0] + w / 2, centre[1] + h / 2)
+
+
+def inflate(box, d):
+    return (box[0] - d, box[1] - d, box[2] + d, box[3] + d)
+
+
+def boxes_meet(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def box_point_distance(box, p):
+    dx = max(box[0] - p[0], 0, p[0] - box[2])
+    dy = max(box[1] - p[1], 0, p[1] - box[3])
+    return math.hypot(dx, dy)
+
+
+def point_segment_distance(p, s):
+    a, b = s
+    ab = sub(b, a)
+    den = ab[0] ** 2 + ab[1] ** 2
+    t = 0.0 if den == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / den))
+    return math.dist(p, add(a, mul(ab, t)))
+
+
+def segments_cross(s, t):
+    """Where segments s and t cross, or None."""
+    r = sub(s[1], s[0])
+    q = sub(t[1], t[0])
+    den = r[0] * q[1] - r[1] * q[0]
+    # Lines drawn over each other (a triangle on the star's own edges) do
+    # not cross.
+    if abs(den) <= 1e-6 * math.hypot(*r) * math.hypot(*q):
+        return None
+    d = sub(t[0], s[0])
+    a = (d[0] * q[1] - d[1] * q[0]) / den
+    b = (d[0] * r[1] - d[1] * r[0]) / den
+    if -1e-9 <= a <= 1 + 1e-9 and -1e-9 <= b <= 1 + 1e-9:
+        return add(s[0], mul(r, a))
+    return None
+
+
+def box_segment_distance(box, s):
+    """0 when the segment enters the rectangle, else the gap between them."""
+    l, t, r, b = box
+    if box_point_distance(box, s[0]) == 0 or box_point_distance(box, s[1]) == 0:
+        return 0.0
+    edges = [((l, t), (r, t)), ((r, t), (r, b)), ((r, b), (l, b)), ((l, b), (l, t))]
+    if any(segments_cross(s, e) is not None for e in edges):
+        return 0.0
+    return min([box_point_distance(box, s[0]), box_point_distance(box, s[1])]
+               + [point_segment_distance(c, s) for c in ((l, t), (r, t), (r, b), (l, b))])
+
+
 # ---------------------------------------------------------------- drawing
 
 class Figure:
@@ -98,6 +164,11 @@ class Figure:
         self.lines = []
         self.marks = []
         self.texts = []
+        # What the labels are placed against: the drawn lines as segments,
+        # the angle marks as (vertex, radius), the labels placed so far.
+        self.strokes = []
+        self.sectors = []
+        self.placed = []
 
     def polygon(self, pts, fill):
         coords = " ".join("%.2f,%.2f" % p for p in pts)
@@ -107,6 +178,7 @@ class Figure:
         dash = "stroke-dasharray 6 4\n" if dashed else "stroke-dasharray none\n"
         self.lines.append("%sstroke '%s' stroke-width %.1f fill none\nline %.2f,%.2f %.2f,%.2f"
                           % (dash, colour, width, p[0], p[1], q[0], q[1]))
+        self.strokes.append((p, q))
 
     def path(self, pts, colour="black", width=2.0, closed=False):
         d = "M %.2f,%.2f " % pts[0] + " ".join("L %.2f,%.2f" % p for p in pts[1:])
@@ -114,6 +186,8 @@ class Figure:
             d += " Z"
         self.lines.append("stroke-dasharray none\nstroke '%s' stroke-width %.1f fill none\npath '%s'"
                           % (colour, width, d))
+        ends = list(pts) + ([pts[0]] if closed else [])
+        self.strokes += [(ends[i], ends[i + 1]) for i in range(len(ends) - 1)]
 
     def angle_mark(self, vertex, p, q, radius, fill, rings=1):
         """A filled sector at `vertex` between the rays to p and q."""
@@ -121,6 +195,7 @@ class Figure:
         v = norm(sub(q, vertex))
         cross = u[0] * v[1] - u[1] * v[0]
         sweep = 1 if cross > 0 else 0
+        self.sectors.append((vertex, radius))
         for k in range(rings):
             r = radius - k * 5
             a = add(vertex, mul(u, r))
@@ -131,21 +206,72 @@ class Figure:
                 % (fill if k == 0 else "none", "#404040", vertex[0], vertex[1], a[0], a[1], r, r,
                    sweep, b[0], b[1]))
 
-    def label(self, at, text, size=18, colour="black", font=MINCHO):
-        # `at` is the centre of the text.
+    def label(self, at, text, size=18, colour="black", font=MINCHO, names=None):
+        """Text centred on `at`. `names` is what the label stands for: a point
+        (x, y), an angle ("angle", vertex, p, q), or None for a caption."""
         esc = text.replace("'", "\\'")
-        width = 0.0
-        for ch in text:
-            width += size * (0.5 if ord(ch) < 0x80 else 1.0)
+        width = text_width(text, size)
         x = at[0] - width / 2
         y = at[1] + size * 0.36
         self.texts.append("stroke none fill '%s'\nfont '%s'\nfont-size %d\ntext %.2f,%.2f '%s'"
                           % (colour, font, size, x, y, esc))
+        self.placed.append({"text": text, "centre": at, "box": text_box(at, text, size),
+                            "names": names})
 
-    def label_out(self, point, centre, text, distance=16, size=18, colour="black"):
-        """A label placed beyond `point`, away from `centre`."""
-        d = norm(sub(point, centre))
-        self.label(add(point, mul(d, distance)), text, size, colour)
+    def point_label(self, point, text, size=18, colour="black", near=10, far=28):
+        """Labels `point`: of the places around it that keep clear of the
+        lines, the other labels and the figure's edge, and that lie well
+        nearer to it than to any other corner or crossing, the nearest one
+        that does not cover an angle mark."""
+        corners = [x for x in self.corners() if math.dist(x, point) > 0.5]
+        best = None
+        for dist in range(near, far + 1):
+            for step in range(72):
+                a = math.radians(step * 5)
+                at = (point[0] + dist * math.cos(a), point[1] + dist * math.sin(a))
+                box = text_box(at, text, size)
+                if box[0] < 1 or box[1] < 1 or box[2] > self.w - 1 or box[3] > self.h - 1:
+                    continue
+                if any(boxes_meet(box, inflate(other["box"], 2)) for other in self.placed):
+                    continue
+                clear = min((box_segment_distance(box, s) for s in self.strokes), default=99)
+                if clear < 1.5:
+                    continue
+                if corners and min(math.dist(at, x) for x in corners) < OWN_RATIO * dist:
+                    continue
+                # Covering a mark of another corner is worse than covering
+                # one of this point's own.
+                covers = sum(30 if math.dist(v, point) > 0.5 else 10
+                             for v, r in self.sectors if box_point_distance(box, v) < r)
+                score = dist + covers - min(clear, 6)
+                if best is None or score < best[0]:
+                    best = (score, at)
+        check(best is not None, "a place for the label " + text)
+        self.label(best[1], text, size, colour, names=point)
+
+    def angle_label(self, vertex, p, q, radius, text, size=18, colour="black"):
+        """Names the angle at `vertex` between the rays to p and q: the text
+        sits on the bisector, `radius` from the vertex."""
+        u = norm(sub(p, vertex))
+        v = norm(sub(q, vertex))
+        at = add(vertex, mul(norm(add(u, v)), radius))
+        self.label(at, text, size, colour, names=("angle", vertex, p, q))
+
+    def corners(self):
+        """The ends of the drawn lines and the points where two of them cross."""
+        pts = []
+        for a, b in self.strokes:
+            pts += [a, b]
+        for i in range(len(self.strokes)):
+            for j in range(i + 1, len(self.strokes)):
+                x = segments_cross(self.strokes[i], self.strokes[j])
+                if x is not None:
+                    pts.append(x)
+        unique = []
+        for x in pts:
+            if all(math.dist(x, y) > 0.5 for y in unique):
+                unique.append(x)
+        return unique
 
     def save(self, path):
         mvg = ["viewbox 0 0 %d %d" % (self.w, self.h), "stroke-linejoin miter",
@@ -200,7 +326,7 @@ def fig_star7_2(out):
     f.angle_mark(x1, p["A"], x2, 18, FILL_MARK_BLUE)
     f.angle_mark(x2, x1, p["A"], 18, FILL_MARK_GREEN)
     for n in "ABCDEFG":
-        f.label_out(p[n], c, n)
+        f.point_label(p[n], n)
     # Base angle + interior angle of the heptagon = 180 degrees.
     tip = angle(p["A"], p["C"], p["F"])
     base1 = angle(x1, p["A"], x2)
@@ -258,9 +384,9 @@ def fig_star7_3_x(out):
     f.angle_mark(p["C"], p["G"], p["F"], 34, FILL_MARK_BLUE)
     f.angle_mark(p["G"], p["C"], p["D"], 34, FILL_MARK_GREEN)
     for n in "ABCDEFG":
-        f.label_out(p[n], c, n)
-    f.label(add(pp, (-2, 30)), "P", colour="#0000c0")
-    f.label(add(pp, (-4, -34)), "x", colour="#c00000")
+        f.point_label(p[n], n)
+    f.angle_label(pp, p["C"], p["G"], 32, "x", colour="#c00000")
+    f.point_label(pp, "P", colour="#0000c0")
     f.save(os.path.join(out, "star7_3_x.png"))
 
 
@@ -295,13 +421,12 @@ def fig_star7_3_steps(out):
             f.angle_mark(pts[v], pts[a], pts[b], 14, colour)
         v, a, b, colour = found
         f.angle_mark(pts[v], pts[a], pts[b], 16, colour)
-        for n in "ABCDEFG":
-            f.label_out(p[n], c, n, distance=12, size=15)
-        offsets = {"P": (-15, -3), "Q": (-14, 9), "R": (5, -14), "S": (13, -9)}
-        for n in tri:
-            if n in offsets:
-                f.label(add(pts[n], offsets[n]), n, size=14, colour="#0000c0")
         f.label((18, 16), "(%d)" % (k + 1), size=16, colour="#0000c0")
+        for n in "ABCDEFG":
+            f.point_label(p[n], n, size=15, near=10)
+        for n in tri:
+            if n in "PQRS":
+                f.point_label(pts[n], n, size=14, colour="#0000c0", near=8)
         name = os.path.join(out, "step%d.png" % k)
         f.save(name)
         files.append(name)
@@ -325,10 +450,8 @@ def fig_exterior(out):
     f.angle_mark(a, b, top, 26, FILL_MARK_RED)
     f.angle_mark(top, a, b, 26, FILL_MARK_BLUE)
     f.angle_mark(b, top, ext, 30, FILL_MARK_GREEN)
-    f.label(add(a, (-12, 10)), "A")
-    f.label(add(b, (0, 18)), "B")
-    f.label(add(top, (0, -16)), "C")
-    f.label(add(ext, (-6, 16)), "D")
+    for n, x in (("A", a), ("B", b), ("C", top), ("D", ext)):
+        f.point_label(x, n)
     f.save(os.path.join(out, "exterior.png"))
 
 
@@ -348,11 +471,8 @@ def fig_triangle_sum(out):
     f.angle_mark(top, a, b, 22, FILL_MARK_GREEN)
     f.angle_mark(top, left, a, 26, FILL_MARK_RED)
     f.angle_mark(top, b, right, 26, FILL_MARK_BLUE)
-    f.label(add(a, (-12, 10)), "A")
-    f.label(add(b, (12, 10)), "B")
-    f.label(add(top, (0, -16)), "C")
-    f.label(add(left, (-6, -12)), "D")
-    f.label(add(right, (4, -12)), "E")
+    for n, x in (("A", a), ("B", b), ("C", top), ("D", left), ("E", right)):
+        f.point_label(x, n)
     f.save(os.path.join(out, "triangle_sum.png"))
 
 
@@ -370,11 +490,10 @@ def fig_vertical(out):
     f.angle_mark(o, p2, q2, 30, FILL_MARK_RED)
     f.angle_mark(o, q1, p2, 22, FILL_MARK_BLUE)
     f.angle_mark(o, q2, p1, 22, FILL_MARK_BLUE)
-    f.label(add(o, (0, 18)), "O")
-    f.label(add(o, mul(norm(add(d1, d2)), 48)), "a", colour="#c00000")
-    f.label(add(o, mul(norm(add(d1, d2)), -48)), "c", colour="#c00000")
-    f.label(add(o, mul(norm(sub(d2, d1)), -44)), "b", colour="#0000c0")
-    f.label(add(o, mul(norm(sub(d2, d1)), 44)), "d", colour="#0000c0")
+    f.angle_label(o, p1, q1, 44, "a", colour="#c00000")
+    f.angle_label(o, p2, q2, 44, "c", colour="#c00000")
+    f.angle_label(o, q1, p2, 40, "b", colour="#0000c0")
+    f.angle_label(o, q2, p1, 40, "d", colour="#0000c0")
     f.save(os.path.join(out, "vertical.png"))
 
 
@@ -395,8 +514,9 @@ def fig_parallel(out, which):
     else:
         f.angle_mark(k1, (300, y1), top, 26, FILL_MARK_RED)
         f.angle_mark(k2, (300, y2), k1, 26, FILL_MARK_RED)
-    f.label((310, y1 - 12), "ℓ")
-    f.label((310, y2 - 12), "m")
+    # The parallel lines are AB and CD, as the explanations name them.
+    for n, x in (("A", (20, y1)), ("B", (300, y1)), ("C", (20, y2)), ("D", (300, y2))):
+        f.point_label(x, n)
     f.save(os.path.join(out, which + ".png"))
 
 
@@ -435,12 +555,12 @@ def fig_pentagram(out):
     for n, a, b in (("A", "C", "D"), ("B", "D", "E"), ("C", "E", "A"), ("D", "A", "B"), ("E", "B", "C")):
         f.angle_mark(pts[n], pts[a], pts[b], 26, FILL_MARK_RED)
     for n in "ABCDE":
-        f.label_out(pts[n], c, n)
+        f.point_label(pts[n], n)
     # The two crossings on B-E that gather the tips into triangle APQ.
     p, _, _ = crossing(pts["A"], pts["C"], pts["B"], pts["E"])
     q, _, _ = crossing(pts["A"], pts["D"], pts["B"], pts["E"])
-    f.label(add(p, (-8, -14)), "P", size=16, colour="#0000c0")
-    f.label(add(q, (8, -14)), "Q", size=16, colour="#0000c0")
+    f.point_label(p, "P", size=16, colour="#0000c0")
+    f.point_label(q, "Q", size=16, colour="#0000c0")
     tip = {n: angle(pts[n], pts[a], pts[b])
            for n, a, b in (("A", "C", "D"), ("B", "D", "E"), ("C", "E", "A"), ("D", "A", "B"), ("E", "B", "C"))}
     check(abs(angle(p, pts["A"], pts["E"]) - (tip["C"] + tip["E"])) < 1e-9, "angle APQ = C + E")
@@ -449,19 +569,25 @@ def fig_pentagram(out):
     f.save(os.path.join(out, "pentagram.png"))
 
 
+FIGURES = [
+    fig_star7_2,
+    fig_star7_3_x,
+    fig_star7_3_steps,
+    fig_exterior,
+    fig_triangle_sum,
+    fig_vertical,
+    lambda out: fig_parallel(out, "alternate"),
+    lambda out: fig_parallel(out, "corresponding"),
+    fig_polygon_exterior,
+    fig_pentagram,
+]
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(out, exist_ok=True)
-    fig_star7_2(out)
-    fig_star7_3_x(out)
-    fig_star7_3_steps(out)
-    fig_exterior(out)
-    fig_triangle_sum(out)
-    fig_vertical(out)
-    fig_parallel(out, "alternate")
-    fig_parallel(out, "corresponding")
-    fig_polygon_exterior(out)
-    fig_pentagram(out)
+    for draw in FIGURES:
+        draw(out)
 
 
 if __name__ == "__main__":
