@@ -125,6 +125,9 @@ void TestForm3::bundledCourseAcceptsTheRightAnswers_data()
     QTest::newRow("(1) 720") << 0 << u"720"_s << false;
     QTest::newRow("(2)1 alphabetical sum") << 1 << u"∠A+∠B+∠D+∠E+∠F"_s << true;
     QTest::newRow("(2)1 180 less C and G") << 1 << u"180-∠C-∠G"_s << true;
+    QTest::newRow("(2)1 180 less C and G, in brackets") << 1 << u"180-(∠C+∠G)"_s << true;
+    QTest::newRow("(2)1 180 degrees less C and G, in brackets") << 1 << u"180゜-(∠C+∠G)"_s << true;
+    QTest::newRow("(2)1 brackets not closed") << 1 << u"180-(∠C+∠G"_s << false;
     QTest::newRow("(2)1 out of order") << 1 << u"∠B+∠A+∠D+∠E+∠F"_s << false;
     QTest::newRow("(2)1 small letters") << 1 << u"∠a+∠b+∠d+∠e+∠f"_s << false;
     QTest::newRow("(2)2 180") << 2 << u"180"_s << true;
