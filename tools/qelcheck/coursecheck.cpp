@@ -5,7 +5,9 @@
 #include "editor/answerfiles.h"
 #include "explain/explanationfiles.h"
 #include "explain/explanationviewer.h"
+#include "explain/itemlist.h"
 #include "explain/linkword.h"
+#include "explain/rtfreader.h"
 #include "problems/form3.h"
 #include "problems/problempage.h"
 #include "shell/storage.h"
@@ -15,10 +17,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QStringDecoder>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <cctype>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,8 +36,15 @@ namespace {
 // The programs read no file through a link, so a course must hold none.
 constexpr char16_t kSymbolicLinkText[] = u"シンボリックリンクです。プログラムはリンクを読みません。リンク先のファイルそのものを置いてください";
 
-// Data files are a few lines; anything far larger is not one.
-constexpr qint64 kMaxDataFileBytes = 1024 * 1024;
+// The bound past which both programs read a data file as unreadable.
+constexpr qint64 kMaxDataFileBytes = kDataFileByteLimit;
+// The guide pages' bound for one illustration.
+constexpr qint64 kMaxIllustrationBytes = 4 * 1024 * 1024;
+// Text from a file echoed in a message is cut to this many characters.
+constexpr int kEchoLength = 24;
+// A colour this close to the link colour in every channel looks like a link
+// word (the hand pointer shows over it) but opens nothing.
+constexpr int kLinkColourNear = 8;
 
 constexpr int kMaxQuestions = kFieldCount;      // questions 0..30
 constexpr int kMaxKeyCells = kMaxSymbols;       // what an answer can hold
@@ -47,6 +60,193 @@ const char16_t *const kGuideExplanations[] = {
     u"記号入力.rtf", u"分数指数入力.rtf", u"記入位置移動.rtf", u"書き込み.rtf", u"正解表示.rtf",
     u"カーソル.rtf",
 };
+
+// The illustrations of Nolva's guide pages, in "illust" of the program folder.
+const char16_t *const kGuideIllustrations[] = {
+    u"form1_image1.png", u"form2_image1.png", u"form2_image2.png", u"form2_image3.png", u"form3_image1.png",
+};
+
+// Text from a file as a message quotes it: one line, and not too long.
+QString echo(QString text)
+{
+    text.replace(u'\n', u' ').replace(u'\r', u' ').replace(QChar::ParagraphSeparator, u' ');
+    if (text.size() > kEchoLength)
+        text = text.left(kEchoLength) + u"…"_s;
+    return text;
+}
+
+// Bytes from 0x80 up: CP932 where every lead byte has its trail byte, or
+// text another program saved as UTF-8. No value when they read as CP932.
+std::optional<QString> encodingFault(QByteArrayView bytes)
+{
+    bool high = false;
+    for (const char c : bytes)
+        high = high || uchar(c) >= 0x80;
+    if (!high)
+        return std::nullopt;
+    // Japanese in UTF-8 is three bytes a character, which CP932 cannot make
+    // in a row for long; a run that decodes cleanly as UTF-8 is UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8(bytes);
+    bool wide = false;
+    for (const QChar ch : asUtf8)
+        wide = wide || ch.unicode() >= 0x800;
+    if (!utf8.hasError() && wide)
+        return u"UTF-8 で書かれています（CP932 で書いてください）"_s;
+    QStringDecoder cp932("windows-31j", QStringDecoder::Flag::Stateless);
+    const QString asCp932 = cp932(bytes);
+    if (cp932.hasError() || asCp932.contains(QChar(0xFFFD)))
+        return u"CP932 として読めないバイトがあります"_s;
+    return std::nullopt;
+}
+
+// Whether the CP932 bytes end on a lead byte still waiting for its trail.
+bool endsOnLeadByte(const QByteArray &bytes)
+{
+    bool waiting = false;
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        waiting = !waiting && ((u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC));
+    }
+    return waiting;
+}
+
+// The runs of text bytes of an RTF file from 0x80 up, written as \\'xx or
+// raw, with the trail bytes of their CP932 pairs; anything else ends a run.
+QList<QByteArray> rtfTextByteRuns(QByteArrayView rtf)
+{
+    QList<QByteArray> runs;
+    QByteArray run;
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        char byte = rtf[i];
+        if (byte == '\\' && i + 3 < rtf.size() && rtf[i + 1] == '\'' && hex(rtf[i + 2]) >= 0 && hex(rtf[i + 3]) >= 0) {
+            byte = char(hex(rtf[i + 2]) * 16 + hex(rtf[i + 3]));
+            i += 3;
+        }
+        if (uchar(byte) >= 0x80 || (!run.isEmpty() && endsOnLeadByte(run))) {
+            run.append(byte);
+            continue;
+        }
+        if (!run.isEmpty())
+            runs << std::exchange(run, {});
+    }
+    if (!run.isEmpty())
+        runs << run;
+    return runs;
+}
+
+// The embedded pictures of an RTF file in file order: their kind ("png",
+// "jpeg" or other) and their bytes, from hex digits or \\bin data.
+struct EmbeddedPicture
+{
+    QByteArray kind;
+    QByteArray data;
+};
+
+QList<EmbeddedPicture> embeddedPictures(QByteArrayView rtf)
+{
+    QList<EmbeddedPicture> pictures;
+    static const QByteArray pict = "\\pict";
+    for (qsizetype at = rtf.indexOf(pict); at >= 0; at = rtf.indexOf(pict, at + 1)) {
+        const qsizetype after = at + pict.size();
+        if (after < rtf.size() && std::isalpha(uchar(rtf[after])))
+            continue; // another control word
+        EmbeddedPicture picture;
+        int depth = 0;
+        int nibble = -1;
+        qsizetype i = after;
+        while (i < rtf.size() && depth >= 0) {
+            const char c = rtf[i];
+            if (c == '{') {
+                ++depth;
+                ++i;
+            } else if (c == '}') {
+                --depth;
+                ++i;
+            } else if (c == '\\') {
+                qsizetype j = i + 1;
+                while (j < rtf.size() && std::isalpha(uchar(rtf[j])))
+                    ++j;
+                const QByteArrayView word = rtf.sliced(i + 1, j - i - 1);
+                qsizetype k = j;
+                while (k < rtf.size() && (std::isdigit(uchar(rtf[k])) || rtf[k] == '-'))
+                    ++k;
+                const qint64 param = rtf.sliced(j, k - j).toLongLong();
+                if (k < rtf.size() && rtf[k] == ' ')
+                    ++k;
+                if (depth == 0 && word == "pngblip")
+                    picture.kind = "png";
+                else if (depth == 0 && word == "jpegblip")
+                    picture.kind = "jpeg";
+                if (word == "bin" && param > 0) {
+                    const qsizetype n = std::min<qsizetype>(param, rtf.size() - k);
+                    if (depth == 0)
+                        picture.data += rtf.sliced(k, n).toByteArray();
+                    k += n;
+                }
+                i = std::max(k, i + 1);
+            } else {
+                const int h = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                            : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                if (depth == 0 && h >= 0) {
+                    if (nibble < 0) {
+                        nibble = h;
+                    } else {
+                        picture.data.append(char(nibble * 16 + h));
+                        nibble = -1;
+                    }
+                }
+                ++i;
+            }
+        }
+        pictures << picture;
+    }
+    return pictures;
+}
+
+quint32 crc32Of(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Whether the bytes hold a whole picture of their kind: every PNG chunk with
+// its checksum up to the end chunk, a JPEG up to its end mark.
+bool pictureIsWhole(const EmbeddedPicture &picture)
+{
+    const QByteArray &d = picture.data;
+    if (picture.kind == "jpeg")
+        return d.startsWith("\xFF\xD8") && d.endsWith("\xFF\xD9");
+    if (picture.kind != "png")
+        return true; // drawn as a frame anyway; the document check names it
+    if (!d.startsWith("\x89PNG\r\n\x1A\n"))
+        return false;
+    qsizetype at = 8;
+    while (at + 12 <= d.size()) {
+        const quint32 length = (quint32(uchar(d[at])) << 24) | (quint32(uchar(d[at + 1])) << 16)
+            | (quint32(uchar(d[at + 2])) << 8) | quint32(uchar(d[at + 3]));
+        if (length > quint32(d.size() - at - 12))
+            return false;
+        const QByteArrayView chunk(d.constData() + at + 4, qsizetype(length) + 4);
+        const qsizetype end = at + 8 + qsizetype(length);
+        const quint32 stored = (quint32(uchar(d[end])) << 24) | (quint32(uchar(d[end + 1])) << 16)
+            | (quint32(uchar(d[end + 2])) << 8) | quint32(uchar(d[end + 3]));
+        if (crc32Of(chunk) != stored)
+            return false;
+        if (chunk.first(4) == "IEND")
+            return true;
+        at = end + 4;
+    }
+    return false;
+}
 
 QString practiceRecordName()
 {
@@ -95,6 +295,9 @@ private:
     void checkAskedNames();
     void checkDocuments();
     void checkDocument(const QString &path);
+    void checkDocumentText(const QString &path, QTextDocument &doc);
+    void checkReach();
+    void checkIllustrations();
     bool resolves(const QString &name, QString *why) const;
     std::optional<QList<DataLine>> readData(const QString &path);
     void checkProblemData(Program program, const QString &recordName, int questions,
@@ -110,6 +313,7 @@ private:
     QList<int> tableLines_; // file line of each table entry
     bool tableLoaded_ = false;
     QSet<QString> checkedDocuments_;
+    QSet<QString> linkedNames_; // every name a link word opens
     QList<CourseProblem> problems_;
 };
 
@@ -138,15 +342,16 @@ QList<CourseProblem> Checker::run()
         checkNameTable();
         checkAskedNames();
         checkDocuments();
+        checkReach();
     }
+    checkIllustrations();
     const int fields = Form3::answerFieldCount();
     checkProblemData(
         Program::Peskar, ProblemPage::pageRecordName(kProblemPageNumber), fields,
         [](int q, int a, int keyCount) { return ProblemPage::keyFileName(kProblemPageNumber, q + 1, a, keyCount); },
         [](int q) { return Form3::answerFieldTwips(q).size(); }, true);
-    // The practice data belongs to the usage guide; a course may come without it.
     checkProblemData(Program::Nolva, practiceRecordName(), kPracticeProblems, practiceKeyName,
-                     [](int) { return kPracticeFieldTwips; }, false);
+                     [](int) { return kPracticeFieldTwips; }, true);
     return problems_;
 }
 
@@ -245,14 +450,14 @@ void Checker::checkNameTable()
         }
         firstLine.insert(entry.Name, line);
         if (!entry.Name.endsWith(u".rtf"_s))
-            add(path, line, u"名前「%1」が .rtf で終わっていないので、どこからも開かれません"_s.arg(entry.Name));
+            add(path, line, u"名前「%1」が .rtf で終わっていないので、どこからも開かれません"_s.arg(echo(entry.Name)));
         if (!isPlainDocumentName(entry.File)) {
-            add(path, line, u"文書名「%1」はフォルダーを含むか、ファイル名になりません"_s.arg(entry.File));
+            add(path, line, u"文書名「%1」はフォルダーを含むか、ファイル名になりません"_s.arg(echo(entry.File)));
             continue;
         }
         const QString document = locateExplanationDocument(state_, entry.File);
         if (document.isEmpty()) {
-            add(path, line, u"文書「%1」が Qelfile にも QELFILE にもありません"_s.arg(entry.File));
+            add(path, line, u"文書「%1」が Qelfile にも QELFILE にもありません"_s.arg(echo(entry.File)));
             continue;
         }
         checkDocument(document);
@@ -316,6 +521,7 @@ void Checker::checkDocument(const QString &path)
         add(path, 0, u"RTF の文書として読めません"_s);
         return;
     }
+    checkDocumentText(path, doc);
     // Every place a learner can click inside a link word, in both kinds of
     // window, and the whole word selected by a drag, must open a document.
     for (const LinkRun &run : linkRuns(doc)) {
@@ -331,13 +537,124 @@ void Checker::checkDocument(const QString &path)
         QStringList sorted(names.begin(), names.end());
         sorted.sort();
         for (const QString &name : sorted) {
+            linkedNames_.insert(name);
             QString why;
             if (!resolves(name, &why)) {
                 QString shownName = name;
                 shownName.replace(QChar::ParagraphSeparator, u"¶"_s);
-                add(path, run.paragraph, u"リンク語「%1」をクリックすると「%2」を開きます：%3"_s.arg(run.text, shownName, why));
+                add(path, run.paragraph, u"リンク語「%1」をクリックすると「%2」を開きます：%3"_s.arg(echo(run.text), echo(shownName), why));
             }
         }
+    }
+}
+
+// What a learner would see of the document: text at all, the pictures, the
+// characters, and words that look like links.
+void Checker::checkDocumentText(const QString &path, QTextDocument &doc)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.read(RtfReadOptions{}.maxDocumentBytes);
+        const QList<EmbeddedPicture> pictures = embeddedPictures(bytes);
+        for (qsizetype i = 0; i < pictures.size(); ++i) {
+            if (!pictureIsWhole(pictures[i]))
+                add(path, 0, u"%1 つ目の図のデータが切れているか、こわれています"_s.arg(i + 1));
+        }
+        QSet<QString> said;
+        for (const QByteArray &run : rtfTextByteRuns(bytes)) {
+            if (const auto fault = encodingFault(run); fault && !said.contains(*fault)) {
+                said.insert(*fault);
+                add(path, 0, u"文字："_s + *fault);
+            }
+        }
+    }
+    if (doc.toPlainText().remove(QChar::ObjectReplacementCharacter).trimmed().isEmpty())
+        add(path, 0, u"文字が１つも表示されない文書です"_s);
+    int paragraph = 0;
+    int picture = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        ++paragraph;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                ++picture;
+                // Pictures the reader decoded are held as numbered resources;
+                // the rest share the empty frame drawn in their place.
+                const QString name = format.toImageFormat().name();
+                const QVariant image = doc.resource(QTextDocument::ImageResource, QUrl(name));
+                if (!name.startsWith(u"rtfpicture:"_s) || name == u"rtfpicture:placeholder"_s
+                    || image.value<QImage>().isNull())
+                    add(path, paragraph, u"%1 つ目の図が読めません（ないか、切れているか、PNG・JPEG ではありません）"_s.arg(picture));
+                continue;
+            }
+            if (!format.hasProperty(QTextFormat::ForegroundBrush))
+                continue;
+            const QColor colour = format.foreground().color();
+            const QColor link = colourFromPacked(kLinkColour);
+            const bool near = std::abs(colour.red() - link.red()) <= kLinkColourNear
+                && std::abs(colour.green() - link.green()) <= kLinkColourNear
+                && std::abs(colour.blue() - link.blue()) <= kLinkColourNear;
+            if (near && packedColour(colour) != kLinkColour)
+                add(path, paragraph, u"「%1」はリンク語に近い色 %2 ですが、リンクの色 #800000 ではないので、クリックしても何も開きません"_s
+                                         .arg(echo(fragment.text()), colour.name()));
+        }
+    }
+}
+
+// Every document of the name table can be opened: from a link word, from the
+// item list, or by a program that asks for it by name.
+void Checker::checkReach()
+{
+    const QString path = storage_.programFile(u"data/QelData2.dat"_s);
+    QSet<QString> asked;
+    for (int area = 0; area < Form3::answerFieldCount(); ++area)
+        asked.insert(Form3::questionExplanationName(area));
+    for (const char16_t *name : kGuideExplanations)
+        asked.insert(QString::fromUtf16(name));
+    QSet<QString> seen;
+    const int entries = std::min<int>(int(tableLines_.size()), ExplanationNameTable::kCapacity);
+    for (int i = 0; i < entries; ++i) {
+        const ExplanationNameEntry &entry = table_->Entries[i];
+        if (entry.Name.isEmpty())
+            break;
+        if (seen.contains(entry.Name))
+            continue;
+        seen.insert(entry.Name);
+        if (!entry.Name.endsWith(u".rtf"_s) || locateExplanationDocument(state_, entry.File).isEmpty())
+            continue; // reported with the entry
+        if (!asked.contains(entry.Name) && !linkedNames_.contains(entry.Name) && !itemEntryFor(entry.Name))
+            add(path, tableLines_[i],
+                u"「%1」はどのリンク語からも開かれず、項目リストにも出ません"_s.arg(echo(entry.Name)));
+    }
+}
+
+void Checker::checkIllustrations()
+{
+    const QString folder = storage_.programFile(u"illust"_s);
+    for (const char16_t *name : kGuideIllustrations) {
+        const QString path = QDir(folder).filePath(QString::fromUtf16(name));
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            add(path, 0, QString::fromUtf16(kSymbolicLinkText));
+            continue;
+        }
+        if (info.exists() && !info.isFile()) {
+            add(path, 0, u"普通のファイルではありません"_s);
+            continue;
+        }
+        if (!info.exists()) {
+            add(path, 0, u"使用法（Nolva）の説明の図がありません"_s);
+            continue;
+        }
+        if (info.size() > kMaxIllustrationBytes) {
+            add(path, 0, u"図として大きすぎます（%1 バイトまでです）"_s.arg(kMaxIllustrationBytes));
+            continue;
+        }
+        QImageReader reader(path);
+        reader.setAllocationLimit(64);
+        if (reader.read().isNull())
+            add(path, 0, u"図として読めません（%1）"_s.arg(reader.errorString()));
     }
 }
 
@@ -353,9 +670,17 @@ std::optional<QList<DataLine>> Checker::readData(const QString &path)
         return std::nullopt;
     }
     if (info.size() > kMaxDataFileBytes) {
-        add(path, 0, u"データファイルとしては大きすぎます"_s);
+        add(path, 0, u"%1 バイトあります。両方のプログラムとも %2 バイトをこえるデータファイルは読めません"_s
+                         .arg(info.size()).arg(kMaxDataFileBytes));
         return std::nullopt;
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        add(path, 0, u"読めません"_s);
+        return std::nullopt;
+    }
+    if (const auto fault = encodingFault(file.read(kMaxDataFileBytes + 1)))
+        add(path, 0, *fault);
     auto lines = readDataFile(path);
     if (!lines)
         add(path, 0, u"読めません"_s);
@@ -369,9 +694,12 @@ void Checker::checkProblemData(Program program, const QString &recordName, int q
     const QString programName = program == Program::Peskar ? u"Peskar"_s : u"Nolva"_s;
     const QString recordPath = findProblemDataFile(state_, recordName);
     if (recordPath.isEmpty()) {
-        if (required)
+        if (required && program == Program::Peskar)
             add(storage_.programFile(u"data/"_s + recordName), 0,
                 u"ありません（%1 は「ファイルがありません。」と出して問題を開けません）"_s.arg(programName));
+        else if (required)
+            add(storage_.programFile(u"data/"_s + recordName), 0,
+                u"ありません（%1 の解答練習には問題がなく、どの答えも正解になりません）"_s.arg(programName));
         return;
     }
     const auto lines = readData(recordPath);
@@ -395,11 +723,11 @@ void Checker::checkProblemData(Program program, const QString &recordName, int q
             bool ok = false;
             fields[k].toInt(&ok);
             if (!ok)
-                add(recordPath, line, u"%1 番目の項目「%2」が整数ではありません"_s.arg(k + 1).arg(fields[k]));
+                add(recordPath, line, u"%1 番目の項目「%2」が整数ではありません"_s.arg(k + 1).arg(echo(fields[k])));
         }
         for (int k = 5; k <= 7; ++k) {
             if (fields[k] != u"True"_s && fields[k] != u"False"_s)
-                add(recordPath, line, u"%1 番目の項目「%2」が \"True\" でも \"False\" でもありません"_s.arg(k + 1).arg(fields[k]));
+                add(recordPath, line, u"%1 番目の項目「%2」が \"True\" でも \"False\" でもありません"_s.arg(k + 1).arg(echo(fields[k])));
         }
         const QuestionRecord record = pageRecordFromLine(fields);
         if (program == Program::Peskar && q < questions && (record.Solved || record.Answered))
@@ -436,7 +764,7 @@ void Checker::checkKey(const QString &path, const QList<DataLine> &lines, QSize 
             add(path, i + 1, u"項目が %1 個しかありません（文字, 位置, 指数 の 3 個が必要です）"_s.arg(fields.size()));
             wellFormed = false;
         } else if (fields[2] != u"True"_s && fields[2] != u"False"_s) {
-            add(path, i + 1, u"指数の項目「%1」が \"True\" でも \"False\" でもありません"_s.arg(fields[2]));
+            add(path, i + 1, u"指数の項目「%1」が \"True\" でも \"False\" でもありません"_s.arg(echo(fields[2])));
             wellFormed = false;
         }
     }

@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -77,6 +78,10 @@ int main(int argc, char **argv)
         if (!args.isEmpty() || parser.isSet(content))
             return usage(u"--text takes one document and nothing else"_s);
         const QString document = parser.value(text);
+        if (!QFileInfo::exists(document)) {
+            print(stderr, document + u": ファイルがありません\n"_s);
+            return 1;
+        }
         const auto plain = tesmal::documentAsText(document);
         if (!plain) {
             print(stderr, document + u": RTF の文書として読めません\n"_s);

@@ -2,7 +2,9 @@
 #include "tools/qelcheck/coursecheck.h"
 #include "tools/qelcheck/keywriting.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,6 +29,26 @@ QByteArray rtf(const QByteArray &body)
         + body + "}";
 }
 
+// A small PNG picture, whole or cut off after `keep` bytes.
+QByteArray png(qsizetype keep = -1)
+{
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    for (int x = 0; x < 24; ++x)
+        image.setPixel(x, x % 16, qRgb(x * 10, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return keep < 0 ? bytes : bytes.left(keep);
+}
+
+// A document with one embedded PNG picture of these bytes.
+QByteArray rtfWithPicture(const QByteArray &picture)
+{
+    return rtf("A figure:\\par {\\pict\\pngblip\\picw24\\pich16 " + picture.toHex() + "}\\par");
+}
+
 QByteArray lines(const QStringList &text)
 {
     return encodeTextLines(text);
@@ -44,6 +66,7 @@ void writeCleanCourse(const QString &root)
 {
     QDir(root).mkpath(u"data"_s);
     QDir(root).mkpath(u"Qelfile"_s);
+    QDir(root).mkpath(u"illust"_s);
     const auto write = [&](const QString &path, const QByteArray &bytes) {
         QFile file(root + u'/' + path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -56,7 +79,9 @@ void writeCleanCourse(const QString &root)
     table << u"\"gaikaku.rtf\",\"b.rtf\""_s;
     write(u"data/QelData2.dat"_s, lines(table));
     write(u"Qelfile/a.rtf"_s, rtf("Title\\par The {\\cf1 gaikaku} of a triangle.\\par"));
-    write(u"Qelfile/b.rtf"_s, rtf("An exterior angle.\\par"));
+    write(u"Qelfile/b.rtf"_s, rtfWithPicture(png()));
+    for (const char *name : {"form1_image1", "form2_image1", "form2_image2", "form2_image3", "form3_image1"})
+        write(u"illust/%1.png"_s.arg(QLatin1StringView(name)), png());
     write(u"data/DK252_3.dat"_s, lines({u"Q1,0,0,0,1,False,False,False"_s, u"Q2,0,0,0,2,False,False,False"_s,
                                         u"Q3,0,0,0,1,False,False,False"_s}));
     write(u"data/DA252_3_1.dat"_s, key({u"5,futuu,False"_s, u"4,futuu,False"_s, u"0,futuu,False"_s}));
@@ -100,6 +125,8 @@ private Q_SLOTS:
     void discContent();
     void documentText();
     void exitCode();
+    void faultInTheBundledCourse_data();
+    void faultInTheBundledCourse();
 };
 
 void TestQelCheck::cleanCourse()
@@ -193,9 +220,61 @@ void TestQelCheck::brokenCourse_data()
         << u"「DA252_3_2_2.dat」がありません"_s;
     QTest::newRow("practice answer missing")
         << u"data/DA00_4_7.dat"_s << QByteArray() << true << u"data/DK00_4.dat"_s << 7 << u"「DA00_4_7.dat」"_s;
-    QTest::newRow("data file far too large")
-        << u"data/DA252_3_1.dat"_s << QByteArray(2 * 1024 * 1024, '1') << false << u"data/DA252_3_1.dat"_s << 0
-        << u"大きすぎ"_s;
+    QTest::newRow("data file one byte over what the programs read")
+        << u"data/DA252_3_1.dat"_s << QByteArray(64 * 1024 + 1, '1') << false << u"data/DA252_3_1.dat"_s << 0
+        << u"65537 バイトあります"_s;
+    QTest::newRow("long field text is shortened")
+        << u"data/DK252_3.dat"_s
+        << lines({u"Q1,0,0,0,1,%1,False,False"_s.arg(QString(100, u'x')), u"Q2,0,0,0,2,False,False,False"_s,
+                  u"Q3,0,0,0,1,False,False,False"_s})
+        << false << u"data/DK252_3.dat"_s << 1 << u"「%1…」"_s.arg(QString(24, u'x'));
+    QTest::newRow("practice record missing")
+        << u"data/DK00_4.dat"_s << QByteArray() << true << u"data/DK00_4.dat"_s << 0 << u"ありません（Nolva"_s;
+    QTest::newRow("data file saved as UTF-8")
+        << u"data/DA252_3_2_1.dat"_s << QByteArray("\"∠\",futuu,False\r\nA,futuu,False\r\n") << false
+        << u"data/DA252_3_2_1.dat"_s << 0 << u"UTF-8 で書かれています"_s;
+    QTest::newRow("data file with a broken CP932 pair")
+        << u"data/DA252_3_2_1.dat"_s << QByteArray("\x81,futuu,False\r\n") << false << u"data/DA252_3_2_1.dat"_s
+        << 0 << u"CP932 として読めない"_s;
+    QTest::newRow("document with a broken CP932 pair")
+        << u"Qelfile/b.rtf"_s << rtf("\\'8a\\'4f\\'81 x\\par") << false << u"Qelfile/b.rtf"_s << 0
+        << u"CP932 として読めない"_s;
+    QTest::newRow("document with UTF-8 text")
+        << u"Qelfile/b.rtf"_s << rtf("An \\'e5\\'a4\\'96\\'e8\\'a7\\'92 angle\\par") << false << u"Qelfile/b.rtf"_s << 0
+        << u"UTF-8 で書かれています"_s;
+    QTest::newRow("document that shows no text")
+        << u"Qelfile/b.rtf"_s << rtf("\\par {\\*\\comment hidden}\\par") << false << u"Qelfile/b.rtf"_s << 0
+        << u"文字が１つも表示されない"_s;
+    QTest::newRow("word in nearly the link colour")
+        << u"Qelfile/b.rtf"_s
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 x;}}"
+                      "{\\colortbl ;\\red128\\green0\\blue0;\\red131\\green2\\blue0;}\\f0 "
+                      "First\\par see {\\cf2 gaikaku} here\\par}")
+        << false << u"Qelfile/b.rtf"_s << 2 << u"「gaikaku」はリンク語に近い色 #830200"_s;
+    QTest::newRow("picture cut off")
+        << u"Qelfile/b.rtf"_s << rtfWithPicture(png(60)) << false << u"Qelfile/b.rtf"_s << 2 << u"1 つ目の図が読めません"_s;
+    QTest::newRow("picture without its end")
+        << u"Qelfile/b.rtf"_s << rtfWithPicture(png(png().size() - 12)) << false << u"Qelfile/b.rtf"_s << 0
+        << u"1 つ目の図のデータが切れている"_s;
+    QTest::newRow("guide illustration without its end")
+        << u"illust/form1_image1.png"_s << png(png().size() - 12) << false << u"illust/form1_image1.png"_s << 0
+        << u"図として読めません"_s;
+    QTest::newRow("picture that is no picture")
+        << u"Qelfile/b.rtf"_s << rtfWithPicture("not a picture") << false << u"Qelfile/b.rtf"_s << 2
+        << u"1 つ目の図が読めません"_s;
+    QTest::newRow("picture without data")
+        << u"Qelfile/b.rtf"_s << rtfWithPicture(QByteArray()) << false << u"Qelfile/b.rtf"_s << 2
+        << u"1 つ目の図が読めません"_s;
+    QTest::newRow("guide illustration missing")
+        << u"illust/form2_image1.png"_s << QByteArray() << true << u"illust/form2_image1.png"_s << 0
+        << u"説明の図がありません"_s;
+    QTest::newRow("guide illustration cut off")
+        << u"illust/form3_image1.png"_s << png(60) << false << u"illust/form3_image1.png"_s << 0 << u"図として読めません"_s;
+    QTest::newRow("document nothing opens")
+        << u"data/QelData2.dat"_s
+        << lines(QStringList(kAskedNames).replaceInStrings(u"^(.*)$"_s, u"\"\\1\",\"a.rtf\""_s)
+                 << u"\"gaikaku.rtf\",\"b.rtf\""_s << u"\"Kakusi.rtf\",\"b.rtf\""_s)
+        << false << u"data/QelData2.dat"_s << 22 << u"「Kakusi.rtf」はどのリンク語からも開かれず"_s;
 }
 
 void TestQelCheck::brokenCourse()
@@ -388,6 +467,79 @@ void TestQelCheck::exitCode()
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitCode(), 1);
     QVERIFY(QString::fromUtf8(run.readAllStandardOutput()).contains(u"data/DK252_3.dat:3: "_s));
+
+    // One document as text: a missing one is named as missing, not as unreadable.
+    run.start(program, {u"--text"_s, dir.filePath(u"Qelfile/none.rtf"_s)});
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(run.readAllStandardError()).contains(u"none.rtf: ファイルがありません"_s));
+}
+
+// A copy of the bundled course with one fault planted: the program names it
+// and exits 1. `find` empty: the file is replaced by `replace` (or removed
+// when that is empty too).
+void TestQelCheck::faultInTheBundledCourse_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("find");
+    QTest::addColumn<QByteArray>("replace");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("link words a shade off the link colour")
+        << u"Qelfile/外角.rtf"_s << QByteArray("\\red128\\green0\\blue0;") << QByteArray("\\red128\\green3\\blue0;")
+        << u"Qelfile/外角.rtf:9: 「三角形の内角の和」はリンク語に近い色 #800300"_s;
+    QTest::newRow("picture data broken")
+        << u"Qelfile/F252_3_2.rtf"_s << QByteArray("\\pngblip") << QByteArray("\\pngblip 00")
+        << u"Qelfile/F252_3_2.rtf: 1 つ目の図のデータが切れているか、こわれています"_s;
+    QTest::newRow("key saved as UTF-8")
+        << u"data/DA252_3_2_1.dat"_s << QByteArray() << QByteArray("∠,futuu,False\r\nA,futuu,False\r\n")
+        << u"data/DA252_3_2_1.dat: UTF-8 で書かれています"_s;
+    QTest::newRow("practice record missing")
+        << u"data/DK00_4.dat"_s << QByteArray() << QByteArray() << u"data/DK00_4.dat: ありません（Nolva"_s;
+    QTest::newRow("guide illustration missing")
+        << u"illust/form3_image1.png"_s << QByteArray() << QByteArray() << u"illust/form3_image1.png: 使用法"_s;
+}
+
+void TestQelCheck::faultInTheBundledCourse()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, find);
+    QFETCH(QByteArray, replace);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString stage = QStringLiteral(TESMAL_STAGE_DIR);
+    for (const QString &folder : {u"data"_s, u"Qelfile"_s, u"illust"_s}) {
+        QVERIFY(QDir(dir.path()).mkpath(folder));
+        for (const QString &name : QDir(stage + u'/' + folder).entryList(QDir::Files))
+            QVERIFY(QFile::copy(stage + u'/' + folder + u'/' + name, dir.filePath(folder + u'/' + name)));
+    }
+    const QString path = dir.filePath(file);
+    QFile in(path);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    in.close();
+    if (find.isEmpty()) {
+        bytes = replace;
+    } else {
+        QVERIFY(bytes.contains(find));
+        bytes.replace(bytes.indexOf(find), find.size(), replace);
+    }
+    QFile out(path);
+    if (bytes.isEmpty()) {
+        QVERIFY(out.remove());
+    } else {
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+    }
+
+    QProcess run;
+    run.start(QCoreApplication::applicationDirPath() + u"/../bin/qelcheck"_s, {dir.path()});
+    QVERIFY(run.waitForFinished(60000));
+    const QString report = QString::fromUtf8(run.readAllStandardOutput());
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(report.contains(dir.filePath(message)), qPrintable(report));
 }
 
 QTEST_MAIN(TestQelCheck)
