@@ -121,15 +121,8 @@ constexpr char16_t kF3Label13[] = u"正解のとき赤丸。";
 constexpr char16_t kF3Label12[] = u"この点滅するところに数字などが書き込まれます。";
 constexpr char16_t kF3Label16[] = u"以上";
 
-const QList<QLine> kForm3Lines = {
-    // pointers
-    {420, 2880, 900, 1680}, {960, 3300, 900, 1740}, {5100, 3660, 4860, 2220}, {1800, 6480, 2220, 5160},
-    {5820, 6540, 6480, 5100}, {1620, 2940, 3420, 1680}, {7560, 5400, 7620, 4560}, {7560, 5400, 7920, 5040},
-    {9120, 7200, 9120, 4980}, {8040, 6300, 6300, 8220}, {660, 6420, 480, 7440}, {3420, 7200, 5160, 4980},
-    // frames around parts of the picture
-    {60, 3720, 9660, 3720}, {60, 4140, 9660, 4140}, {60, 3720, 60, 4140}, {9660, 3720, 9660, 4140},
-    {60, 4260, 4320, 4200}, {60, 5160, 4320, 5160}, {60, 4260, 60, 5160}, {4320, 4260, 4320, 5160},
-    {6000, 4200, 7440, 4200}, {6000, 5100, 7440, 5040}, {6000, 4260, 6000, 5100}, {7440, 4200, 7440, 5100},
+const GuideLine kAnsweringLines[] = {
+#include "guide/answeringlines.inc"
 };
 
 // A plain file of bounded size, read as an image; null otherwise.
@@ -410,7 +403,15 @@ Form3::Form3(QString applicationTitle, GuidePageHooks hooks, QWidget *parent)
     addGuideLabel("Label13", kF3Label13, {180, 7500, 1455, 600}, u"正解表示.rtf", true);
     addGuideLabel("Label12", kF3Label12, {2880, 8220, 3375, 600}, u"カーソル.rtf", true);
     addPageLabel(this, "Label16", QString::fromUtf16(kF3Label16), {8520, 9360, 615, 285}, {});
-    addRedLines(kForm3Lines);
+    QList<QLine> lines;
+    for (const GuideLine &line : kAnsweringLines)
+        lines << line.twips;
+    addRedLines(lines);
+}
+
+std::span<const GuideLine> answeringPageLines()
+{
+    return kAnsweringLines;
 }
 
 } // namespace tesmal::guide

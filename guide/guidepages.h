@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <span>
 
 class QTimer;
 
@@ -136,6 +137,17 @@ public:
 };
 
 // How answers are written "解答方法".
+// A red line of the answering page, in page twips: p1 on the thing in the
+// picture that `target` names, p2 at the guide label `label` (none: a side of
+// a frame round the target). Placed by tools/guideart.
+struct GuideLine
+{
+    const char *label;
+    const char *target;
+    QLine twips;
+};
+std::span<const GuideLine> answeringPageLines();
+
 class Form3 final : public GuidePage
 {
     Q_OBJECT
