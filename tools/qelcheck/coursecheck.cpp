@@ -560,8 +560,11 @@ void Checker::checkDocumentText(const QString &path, QTextDocument &doc)
             if (!pictureIsWhole(pictures[i]))
                 add(path, 0, u"%1 つ目の図のデータが切れているか、こわれています"_s.arg(i + 1));
         }
+        // Documents that say they are in another code page are read in it.
+        const bool cp932 = (bytes.contains("\\ansicpg932") || bytes.contains("\\fcharset128"))
+            && !bytes.contains("65001");
         QSet<QString> said;
-        for (const QByteArray &run : rtfTextByteRuns(bytes)) {
+        for (const QByteArray &run : cp932 ? rtfTextByteRuns(bytes) : QList<QByteArray>()) {
             if (const auto fault = encodingFault(run); fault && !said.contains(*fault)) {
                 said.insert(*fault);
                 add(path, 0, u"文字："_s + *fault);

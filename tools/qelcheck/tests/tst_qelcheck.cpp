@@ -116,6 +116,7 @@ class TestQelCheck : public QObject
 
 private Q_SLOTS:
     void cleanCourse();
+    void documentThatSaysItIsUtf8();
     void brokenCourse_data();
     void brokenCourse();
     void keyWriting_data();
@@ -133,6 +134,19 @@ void TestQelCheck::cleanCourse()
 {
     QTemporaryDir dir;
     writeCleanCourse(dir.path());
+    const auto problems = checkCourse({dir.path(), {}});
+    QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
+}
+
+// UTF-8 text is only wrong in a document that says it is CP932.
+void TestQelCheck::documentThatSaysItIsUtf8()
+{
+    QTemporaryDir dir;
+    writeCleanCourse(dir.path());
+    QFile file(dir.filePath(u"Qelfile/b.rtf"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\\rtf1\\ansi\\ansicpg65001{\\fonttbl{\\f0\\fcharset0 x;}}\\f0 外角 and 内角\\par}");
+    file.close();
     const auto problems = checkCourse({dir.path(), {}});
     QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
 }
