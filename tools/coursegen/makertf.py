@@ -19,7 +19,8 @@ Text form, one paragraph a line:
     python3 makertf.py FIGURES CONTENT
 draws nothing itself: FIGURES is the folder figures.py wrote into, CONTENT
 the course folder whose Qelfile/, CDROM/QELFILE/ and data/QelData2.dat are
-written. The problem data of data/ is copied to CDROM/data/ as well.
+written. The problem page's files of data/ (DK252_*, DA252_*) are copied to
+CDROM/data/ as well.
 """
 
 import os
@@ -155,7 +156,7 @@ def main():
     disc_data = os.path.join(content, "CDROM", "data")
     os.makedirs(disc_data, exist_ok=True)
     for name in os.listdir(os.path.join(content, "data")):
-        if name.startswith(("DK", "DA")):
+        if name.startswith(("DK252", "DA252")):
             shutil.copyfile(os.path.join(content, "data", name), os.path.join(disc_data, name))
 
 
