@@ -311,6 +311,8 @@ std::optional<QString> LearnerWork::workingOwner() const
     QString owner = QString::fromUtf8(*bytes);
     while (owner.endsWith(u'\n') || owner.endsWith(u'\r'))
         owner.chop(1);
+    // An earlier run may have kept the number as the input method gave it.
+    owner = foldLearnerNumber(owner);
     if (!isUsableLearnerNumber(owner))
         return std::nullopt;
     return owner;
@@ -330,7 +332,7 @@ std::optional<LearnerWork::Store> LearnerWork::storeOf(const QString &learner) c
         root = state_.LearnerRoot;
     else if (isLearnerStoreOnHardDisk(state_.MediaMode) && isUsableLearnerNumber(learner)
              && !state_.UserDataRoot.isEmpty())
-        root = joinPath(state_.UserDataRoot, u"d"_s + learner);
+        root = learnerFolderPath(state_.UserDataRoot, learner);
     // Another learner's floppy is not in the drive: there is no store to reach.
     if (root.isEmpty() || !isPlainFolder(root))
         return std::nullopt;

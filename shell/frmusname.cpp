@@ -91,7 +91,7 @@ frmUsName::frmUsName(StorageState &state, Dialogs &dialogs, QWidget *parent)
     Command2->setAutoDefault(false);
 
     connect(Text1, &QLineEdit::textChanged, this,
-            [this](const QString &text) { state_.LearnerNumber = text; });
+            [this](const QString &text) { state_.LearnerNumber = foldLearnerNumber(text); });
     connect(Text1, &QLineEdit::returnPressed, this, [this] { Command1->click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -126,7 +126,9 @@ bool frmUsName::numberIsUsable()
 
 void frmUsName::Command1_Click()
 {
-    state_.LearnerNumber = Text1->text();
+    // The input method's full-width "２４０７" and a stray blank name the
+    // same learner as "2407".
+    state_.LearnerNumber = foldLearnerNumber(Text1->text());
     if (state_.LearnerNumber.isEmpty()) {
         dialogs_.message(QString::fromUtf16(kEmptyNumber), DialogIcon::Exclamation);
         if (Text1->isVisible())

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "base/busy.h"
+#include "base/dialogs.h"
 #include "shell/endform.h"
 #include "shell/frmfirst.h"
 #include "shell/frmusname.h"
@@ -17,6 +18,7 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,6 +31,22 @@ constexpr int kSplashInterval = 1000;
 
 // How long a second start waits for the running copy to take its call.
 constexpr int kSecondStartWait = 1000;
+
+// With network home folders, a copy on a computer that crashed or was
+// switched off leaves its lock in the data folder, and nothing here can tell
+// whether that copy still runs: the learner is asked.
+constexpr char16_t kForeignLockText[] =
+    u"このプログラムの作業フォルダーは、別のコンピューター「%1」で使われています"
+    u"（%2 から）。\r\n"
+    u"そのコンピューターでこのプログラムを開いていないなら、「はい」で、このコンピューターで続けます。\r\n"
+    u"開いているなら、「いいえ」で終わり、そちらで続けてください。\r\n"
+    u"このコンピューターで続けますか？";
+// A copy runs for this user, but where this start cannot bring it forward
+// (another login on this computer).
+constexpr char16_t kOpenElsewhereText[] =
+    u"このプログラムは、すでに別の画面（別のログイン）で開いています。\r\n"
+    u"そちらで続けるか、そちらを終了してから、もう一度始めてください。";
+constexpr char16_t kLockTimeFormat[] = u"yyyy/MM/dd hh:mm";
 
 QString programTag(Program program)
 {
@@ -80,10 +98,10 @@ QString ProgramRun::socketPath() const
                     u"tesmal-%1-%2"_s.arg(programTag(program()), QString::fromLatin1(root.toHex().left(16))));
 }
 
-bool ProgramRun::takeOneCopyLock()
+ProgramRun::LockOutcome ProgramRun::takeOneCopyLock()
 {
     if (state_.UserDataRoot.isEmpty())
-        return true;
+        return LockOutcome::Taken;
     lock_ = std::make_unique<QLockFile>(lockFilePath());
     // Held for the whole run, so it must not age; a crashed copy's lock is
     // still taken over, as its process is gone.
@@ -92,17 +110,35 @@ bool ProgramRun::takeOneCopyLock()
     // a crashed one's when that name is not the running executable's file
     // name. Our name is the desktop id (the windows' class), so the lock is
     // made under the file name.
-    const QString name = QCoreApplication::applicationName();
-    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    const bool locked = lock_->tryLock(0);
-    QCoreApplication::setApplicationName(name);
-    if (locked)
-        return true;
-    if (lock_->error() == QLockFile::LockFailedError)
-        return false;
-    // A lock that cannot be made at all must not keep the learner out.
+    const auto tryLock = [this] {
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        const bool locked = lock_->tryLock(0);
+        QCoreApplication::setApplicationName(name);
+        return locked;
+    };
+    if (tryLock())
+        return LockOutcome::Taken;
+    if (lock_->error() != QLockFile::LockFailedError) {
+        // A lock that cannot be made at all must not keep the learner out.
+        lock_.reset();
+        return LockOutcome::Taken;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock_->getLockInfo(&pid, &host, &application) || host.isEmpty() || host == QSysInfo::machineHostName())
+        return LockOutcome::RunningHere;
+    const QDateTime since = QFileInfo(lockFilePath()).lastModified();
+    const QString text = QString::fromUtf16(kForeignLockText)
+                             .arg(host, since.toString(QString::fromUtf16(kLockTimeFormat)));
+    if (!dialogs().askYesNo(text, DialogIcon::Question))
+        return LockOutcome::Refused;
+    // Taken over: the other computer's copy, if it still runs, is the learner's to end.
+    if (lock_->removeStaleLockFile() && tryLock())
+        return LockOutcome::Taken;
     lock_.reset();
-    return true;
+    return LockOutcome::Taken;
 }
 
 void ProgramRun::listenForSecondStarts()
@@ -128,14 +164,16 @@ void ProgramRun::listenForSecondStarts()
     });
 }
 
-void ProgramRun::askRunningCopyToShow() const
+bool ProgramRun::askRunningCopyToShow() const
 {
     if (environment_.runtimeFolder.isEmpty())
-        return;
+        return false;
     QLocalSocket call;
     call.connectToServer(socketPath());
-    if (call.waitForConnected(kSecondStartWait))
-        call.disconnectFromServer();
+    if (!call.waitForConnected(kSecondStartWait))
+        return false;
+    call.disconnectFromServer();
+    return true;
 }
 
 void ProgramRun::showRunningCopy()
@@ -176,9 +214,16 @@ StartupOutcome ProgramRun::Main()
 
     // The lock guards the working folder, so it lives there: two sessions
     // of one user that share it cannot both run.
-    if (!takeOneCopyLock()) {
-        askRunningCopyToShow();
-        return StartupOutcome::AnotherCopyRunning;
+    switch (takeOneCopyLock()) {
+    case LockOutcome::Taken: break;
+    case LockOutcome::Refused: return StartupOutcome::InUseElsewhere;
+    case LockOutcome::RunningHere:
+        // Raised, it is the learner's window again; otherwise it is open
+        // where this start cannot reach it, and the learner must know.
+        if (askRunningCopyToShow())
+            return StartupOutcome::AnotherCopyRunning;
+        dialogs().message(QString::fromUtf16(kOpenElsewhereText), DialogIcon::Exclamation);
+        return StartupOutcome::InUseElsewhere;
     }
     listenForSecondStarts();
 

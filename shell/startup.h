@@ -68,6 +68,10 @@ struct StartupHooks
 enum class StartupOutcome {
     Running,
     AnotherCopyRunning,
+    // Another computer's copy holds the data folder and the learner chose
+    // not to take it over, or a copy runs for this user where this start
+    // cannot raise it (another login): both have been told.
+    InUseElsewhere,
     Cancelled,
     NoLearnerNumber,
     NothingWritable,
@@ -116,9 +120,11 @@ public:
     QString socketPath() const;
 
 private:
-    bool takeOneCopyLock();
+    enum class LockOutcome { Taken, RunningHere, Refused };
+    LockOutcome takeOneCopyLock();
     void listenForSecondStarts();
-    void askRunningCopyToShow() const;
+    // True when a running copy took the call.
+    bool askRunningCopyToShow() const;
     // Interrupted saves of an earlier run, in the folders of the learner files.
     void removeStaleTemporaryFiles() const;
     bool closeRequest();

@@ -149,6 +149,28 @@ bool EnsureFolder(const QString &path)
     return QDir().mkdir(path);
 }
 
+QString foldLearnerNumber(QStringView typed)
+{
+    return typed.toString().normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+QString learnerFolderPath(const QString &userDataRoot, const QString &number)
+{
+    const QString own = u"d"_s + number;
+    const QString path = joinPath(userDataRoot, own);
+    if (userDataRoot.isEmpty() || QFileInfo(path).isDir())
+        return path;
+    // Sorted, so the same folder is taken at every start.
+    const QFileInfoList folders = QDir(userDataRoot).entryInfoList(
+        {u"d*"_s}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &folder : folders) {
+        const QString name = folder.fileName();
+        if (name.startsWith(u'd') && foldLearnerNumber(QStringView(name).mid(1)) == number)
+            return folder.filePath();
+    }
+    return path;
+}
+
 bool isUsableLearnerNumber(QStringView number)
 {
     if (number.isEmpty() || number == u"." || number == u"..")
@@ -298,7 +320,7 @@ void Storage::useContentFolder()
 
 void Storage::useLearnerFolder()
 {
-    state_.LearnerRoot = joinPath(state_.UserDataRoot, u"d"_s + state_.LearnerNumber);
+    state_.LearnerRoot = learnerFolderPath(state_.UserDataRoot, state_.LearnerNumber);
 }
 
 // Content discs come as optical discs, disc images or sticks. Of two
@@ -481,7 +503,7 @@ LearnerFolderProblem Storage::checkLearnerFolder(const QString &number)
                 return LearnerFolderProblem::Installation;
         }
     }
-    const QString folder = joinPath(state_.UserDataRoot, name);
+    const QString folder = learnerFolderPath(state_.UserDataRoot, number);
     const QFileInfo info(folder);
     if (info.isSymLink() || (info.exists() && !info.isDir()))
         return LearnerFolderProblem::NotAFolder;

@@ -33,6 +33,16 @@ bool IsContentLabel(const QString &label);
 // that name exists. False only when the attempt to create it failed.
 bool EnsureFolder(const QString &path);
 
+// The one form of a learner number: Unicode NFKC (the input method's
+// full-width digits and letters become the ordinary ones), blanks trimmed at
+// both ends. Every use of the number takes this form.
+QString foldLearnerNumber(QStringView typed);
+
+// The learner's folder on the hard disk: "d" + `number` in `userDataRoot`,
+// or, when that does not exist, a folder there whose name folds to the same
+// number (made by an earlier run that took the number as typed).
+QString learnerFolderPath(const QString &userDataRoot, const QString &number);
+
 // Whether a learner number can name the learner's folder: no separators,
 // no control characters, not "." or "..". The empty number is refused too.
 bool isUsableLearnerNumber(QStringView number);

@@ -34,6 +34,7 @@ using namespace Qt::Literals::StringLiterals;
 using Answers = QList<DialogAnswer>;
 Q_DECLARE_METATYPE(Answers)
 Q_DECLARE_METATYPE(StartupOutcome)
+Q_DECLARE_METATYPE(DialogAnswer)
 
 namespace {
 
@@ -144,6 +145,9 @@ private Q_SLOTS:
     void mainEnds();
     void secondCopyEndsWhileFirstRuns();
     void staleLockOfCrashedCopyIsTakenOver();
+    void lockOfAnotherComputerIsAsked_data();
+    void lockOfAnotherComputerIsAsked();
+    void copyOfAnotherLoginIsTold();
     void quitRequestsReachTheCloseRequest_data();
     void quitRequestsReachTheCloseRequest();
     void nolvaCloseRequest();
@@ -179,6 +183,20 @@ void TestStartup::learnerNumberWindow_data()
     QTest::newRow("close box, empty") << QString() << closeBox << false << QString() << QString();
     QTest::newRow("close box, unusable") << u"."_s << closeBox << true << unusable << u"."_s;
     QTest::newRow("cancel forgets the number") << u"12"_s << cancel << false << QString() << QString();
+    // The input method's forms name the same learner as the plain ones.
+    QTest::newRow("full-width digits") << u"２４０７"_s << enter << false << QString() << u"2407"_s;
+    QTest::newRow("half-width digits") << u"2407"_s << ok << false << QString() << u"2407"_s;
+    QTest::newRow("mixed widths") << u"２4０7"_s << enter << false << QString() << u"2407"_s;
+    QTest::newRow("full-width letters") << u"ｄＡ２４"_s << enter << false << QString() << u"dA24"_s;
+    QTest::newRow("half-width kana") << u"ﾔﾏﾀﾞ"_s << enter << false << QString() << u"ヤマダ"_s;
+    QTest::newRow("blanks around") << u" 2401 "_s << enter << false << QString() << u"2401"_s;
+    QTest::newRow("ideographic blanks around") << u"\u30002401\u3000"_s << ok << false << QString() << u"2401"_s;
+    QTest::newRow("close box, full-width") << u"２４０７ "_s << closeBox << false << QString() << u"2407"_s;
+    QTest::newRow("only blanks") << u"\u3000 "_s << enter << true << empty << QString();
+    // Folding never lets a refused number through.
+    QTest::newRow("full-width slash") << u"３／４"_s << enter << true << unusable << u"3/4"_s;
+    QTest::newRow("full-width dot dot") << u"．．"_s << enter << true << unusable << u".."_s;
+    QTest::newRow("two-dot leader") << u"\u2025"_s << enter << true << unusable << u".."_s;
 }
 
 void TestStartup::learnerNumberWindow()
@@ -450,6 +468,86 @@ void TestStartup::staleLockOfCrashedCopyIsTakenOver()
     QFile lock(fx.documents + u"/QelSoft2/.tesmal-nolva.lock"_s);
     QVERIFY(lock.open(QIODevice::ReadOnly));
     QCOMPARE(lock.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+}
+
+void TestStartup::lockOfAnotherComputerIsAsked_data()
+{
+    QTest::addColumn<DialogAnswer>("answer");
+    QTest::addColumn<StartupOutcome>("outcome");
+    QTest::newRow("yes takes the lock over") << DialogAnswer::Yes << StartupOutcome::Running;
+    QTest::newRow("no ends") << DialogAnswer::No << StartupOutcome::InUseElsewhere;
+}
+
+void TestStartup::lockOfAnotherComputerIsAsked()
+{
+    QFETCH(DialogAnswer, answer);
+    QFETCH(StartupOutcome, outcome);
+    Fixture fx("\"No\",\"No\"\r\n");
+    // The lock a copy on another computer of the network left behind when
+    // that computer was switched off: its process number means nothing here.
+    const QString lock = fx.documents + u"/QelSoft2/.tesmal-peskar.lock"_s;
+    const QByteArray foreign = "4242\npeskar\npc-room2-17\n";
+    writeBytes(lock, foreign);
+    const QDateTime since(QDate(2026, 12, 10), QTime(9, 41));
+    {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(since, QFileDevice::FileModificationTime));
+    }
+
+    fx.dialogs.script(answer);
+    ProgramRun run(fx.environment(Program::Peskar));
+    LearnerAnswer number(u"5"_s, Answer::Enter);
+    QCOMPARE(run.Main(), outcome);
+
+    // Asked before anything else, naming the computer and the lock's time.
+    QCOMPARE(fx.dialogs.shown().size(), 1);
+    const auto &asked = fx.dialogs.shown().first();
+    QCOMPARE(asked.buttons, DialogButtons::YesNo);
+    QVERIFY2(asked.text.contains(u"pc-room2-17"_s), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(u"2026/12/10 09:41"_s), qPrintable(asked.text));
+    QCOMPARE(number.timesShown(), outcome == StartupOutcome::Running ? 1 : 0);
+
+    QLockFile probe(lock);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    QVERIFY(probe.getLockInfo(&pid, &host, &application));
+    if (outcome == StartupOutcome::Running) {
+        // The lock is this copy's now, and a next start here is a second copy.
+        QCOMPARE(host, QSysInfo::machineHostName());
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QVERIFY(!probe.tryLock(0));
+    } else {
+        // Left as it was, for the copy that may still run over there.
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), foreign);
+    }
+}
+
+void TestStartup::copyOfAnotherLoginIsTold()
+{
+    Fixture fx("\"No\",\"No\"\r\n");
+    ProgramRun first(fx.environment(Program::Peskar));
+    {
+        LearnerAnswer answer(u"1"_s, Answer::Enter);
+        QCOMPARE(first.Main(), StartupOutcome::Running);
+    }
+    fx.dialogs.clear();
+    // The same user logged in a second time: the same data folder, another
+    // runtime folder, so the running copy cannot be called to the front.
+    StartupEnvironment other = fx.environment(Program::Peskar);
+    other.runtimeFolder = fx.dir.filePath(u"runtime-second-login"_s);
+    ProgramRun second(other);
+    LearnerAnswer answer(u"2"_s, Answer::Enter);
+    QCOMPARE(second.Main(), StartupOutcome::InUseElsewhere);
+    QCOMPARE(answer.timesShown(), 0);
+    QCOMPARE(fx.dialogs.shown().size(), 1);
+    QCOMPARE(fx.dialogs.shown().first().buttons, DialogButtons::Ok);
+    QVERIFY(fx.dialogs.lastText().contains(u"すでに"_s));
+    // The first copy runs on, undisturbed.
+    QVERIFY(first.splash() && first.splash()->isVisible());
 }
 
 void TestStartup::quitRequestsReachTheCloseRequest_data()

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void folderCreation();
     void learnerFolderCheck_data();
     void learnerFolderCheck();
+    void foldedNumberFindsItsFolder_data();
+    void foldedNumberFindsItsFolder();
     void volumeKinds_data();
     void volumeKinds();
 };
@@ -819,4 +821,46 @@ void TestStorage::volumeKinds()
 }
 
 QTEST_MAIN(TestStorage)
+void TestStorage::foldedNumberFindsItsFolder_data()
+{
+    QTest::addColumn<QStringList>("before"); // learner folders already there
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("root");       // the folder the work goes to
+    QTest::newRow("new learner, full-width") << QStringList() << u"２４０７"_s << u"d2407"_s;
+    QTest::newRow("own folder, typed full-width") << QStringList{u"d2407"_s} << u"２４０７"_s << u"d2407"_s;
+    QTest::newRow("full-width folder of an earlier run")
+        << QStringList{u"d２４０７"_s} << u"2407"_s << u"d２４０７"_s;
+    QTest::newRow("folder with a trailing blank") << QStringList{u"d2401 "_s} << u"2401"_s << u"d2401 "_s;
+    QTest::newRow("plain folder wins over a full-width one")
+        << QStringList{u"d２４０７"_s, u"d2407"_s} << u"2407"_s << u"d2407"_s;
+    QTest::newRow("another learner's folder is not taken")
+        << QStringList{u"d２４０８"_s} << u"2407"_s << u"d2407"_s;
+}
+
+void TestStorage::foldedNumberFindsItsFolder()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, root);
+
+    Installation inst;
+    QVERIFY(inst.storage.ResolveUserDataRoot());
+    const QString userData = inst.state.UserDataRoot;
+    for (const QString &folder : before)
+        QVERIFY(QDir().mkpath(userData + u'/' + folder + u"/kaitou"_s));
+    inst.state.LearnerNumber = foldLearnerNumber(typed);
+    QCOMPARE(inst.storage.checkLearnerFolder(inst.state.LearnerNumber), LearnerFolderProblem::None);
+    QVERIFY(inst.storage.PrepareLearnerRoot());
+    QCOMPARE(inst.state.LearnerRoot, userData + u'/' + root);
+
+    // No second store grows beside the first.
+    QStringList expected = before;
+    if (!expected.contains(root))
+        expected << root;
+    expected.sort();
+    QStringList after = QDir(userData).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    after.sort();
+    QCOMPARE(after, expected);
+}
+
 #include "tst_storage.moc"
