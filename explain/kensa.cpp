@@ -183,11 +183,17 @@ void ItemListBox::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT mouseReleased();
 }
 
-void ItemListBox::keyReleaseEvent(QKeyEvent *event)
+void ItemListBox::keyPressEvent(QKeyEvent *event)
 {
-    QListWidget::keyReleaseEvent(event);
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
-        Q_EMIT enterReleased();
+    // On the press: the release of the Enter that chose the menu item lands
+    // here too, once the list has come up, and must not open an entry.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            Q_EMIT enterPressed();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 SearchTextBox::SearchTextBox(QWidget *parent) : QLineEdit(parent) {}
@@ -378,7 +384,7 @@ void ItemListWindows::connectKenSa()
     connect(w->Command2(), &QPushButton::clicked, this, [this] { run([this] { list_.Command2_Release(); }); });
     connect(w->List1(), &QListWidget::currentRowChanged, this, [this](int row) { list_.select(row); });
     connect(w->List1(), &ItemListBox::mouseReleased, this, [this] { run([this] { list_.FileLoad(); }); });
-    connect(w->List1(), &ItemListBox::enterReleased, this, [this] { run([this] { list_.FileLoad(); }); });
+    connect(w->List1(), &ItemListBox::enterPressed, this, [this] { run([this] { list_.FileLoad(); }); });
     connect(w, &KenSa::closedByLearner, this, [this] { hideKensa2(); });
 }
 

@@ -20,8 +20,8 @@ namespace tesmal {
 class Dialogs;
 class Storage;
 
-// List1 of the item list: tells when a mouse button or the Enter key comes
-// up over it, which is when the selected entry opens.
+// List1 of the item list: tells when a mouse button comes up over it or the
+// Enter key goes down in it, which is when the selected entry opens.
 class ItemListBox final : public QListWidget
 {
     Q_OBJECT
@@ -32,11 +32,11 @@ public:
 
 Q_SIGNALS:
     void mouseReleased();
-    void enterReleased();
+    void enterPressed();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Text1 of the search window: Enter is the search's, not a default button's.

@@ -163,6 +163,14 @@ void PeskarSession::attach(MDIForm1 &window)
     itemList_ = std::make_unique<ItemListWindows>(run_.storage(), run_.explanationNames(), run_.dialogs(),
                                                   std::move(items));
     QObject::connect(&window, &MDIForm1::itemListRequested, itemList_.get(), &ItemListWindows::OpenItemList);
+    // While the item list is shown, the page coming to the front leaves the
+    // keyboard where the learner put it.
+    if (form_) {
+        form_->setItemListVisibleQuery([this] {
+            const KenSa *list = itemList_ ? itemList_->kenSa() : nullptr;
+            return list && list->isVisible();
+        });
+    }
 
     QObject::connect(&window, &MDIForm1::Command3_Click, &window, [this] {
         if (form_)

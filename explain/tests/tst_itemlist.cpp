@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -664,28 +665,44 @@ void TestItemList::hitOpensTheExplanation()
 
 void TestItemList::fileLoad_data()
 {
-    QTest::addColumn<bool>("byEnter");
-    QTest::newRow("mouse release") << false;
-    QTest::newRow("Enter") << true;
+    // How the learner acts on List1, and whether entry 3 opens (once).
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("mouse release") << u"mouse"_s << true;
+    QTest::newRow("Enter") << u"enter"_s << true;
+    // The release of the Enter that chose the menu item, after the list came up.
+    QTest::newRow("lone Enter release") << u"release"_s << false;
+    QTest::newRow("Enter held down") << u"held"_s << true;
 }
 
 void TestItemList::fileLoad()
 {
-    QFETCH(bool, byEnter);
+    QFETCH(QString, how);
+    QFETCH(bool, opens);
     Windows w(kWalkEntries);
     w.make();
     w.windows->OpenItemList();
     ItemListBox *list1 = w.windows->kenSa()->List1();
     const QRect row = list1->visualItemRect(list1->item(3));
-    if (byEnter) {
-        list1->setCurrentRow(3);
-        list1->setFocus();
-        QTest::keyClick(list1, Qt::Key_Return);
-    } else {
+    list1->setCurrentRow(3);
+    list1->setFocus();
+    if (how == u"mouse") {
         QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, row.center());
+    } else if (how == u"enter") {
+        QTest::keyClick(list1, Qt::Key_Return);
+    } else if (how == u"release") {
+        QTest::keyRelease(list1, Qt::Key_Return);
+    } else {
+        QTest::keyPress(list1, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
+            QApplication::sendEvent(list1, &repeat);
+        }
+        QTest::keyRelease(list1, Qt::Key_Return);
     }
-    QCOMPARE(w.shown, QStringList{u"えのぐ.rtf"_s});
-    QCOMPARE(w.windows->list().state().ListIndex, 3);
+    QCOMPARE(w.shown, opens ? QStringList{u"えのぐ.rtf"_s} : QStringList{});
+    if (opens)
+        QCOMPARE(w.windows->list().state().ListIndex, 3);
 }
 
 void TestItemList::emptySearchTextKeepsTheFocusInText1()

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void everyEarlyEndIsClean();
     void faultMatrix_data();
     void faultMatrix();
+    void itemListKeepsTheKeyboard();
 };
 
 void TestPeskarSession::startsOnTheProblemPage()
@@ -472,4 +473,47 @@ void TestPeskarSession::faultMatrix()
 }
 
 QTEST_MAIN(TestPeskarSession)
+void TestPeskarSession::itemListKeepsTheKeyboard()
+{
+    Installed installed;
+    ProgramRun run(installed.environment(Program::Peskar));
+    PeskarSession session(run);
+    {
+        LearnerNumberAnswer answer(u"7"_s);
+        QCOMPARE(run.Main(), StartupOutcome::Running);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(run.mainWindow() && session.form() && session.form()->isVisible(), 5000);
+    Form3 &form = *session.form();
+    QVERIFY(QTest::qWaitForWindowActive(run.mainWindow()));
+    QTRY_COMPARE(QApplication::focusWidget(), form.field(0));
+
+    // 検索 → 項目の検索 chosen with Return: the list comes up, and the
+    // release of that Return lands in it without opening anything.
+    run.mainWindow()->findChild<QAction *>(u"kensaku2"_s)->trigger();
+    KenSa *list = session.itemList()->kenSa();
+    QVERIFY(list && list->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QTest::keyRelease(list->List1(), Qt::Key_Return);
+    QVERIFY(!session.viewer().firstWindow() || !session.viewer().firstWindow()->isVisible());
+    QVERIFY(installed.dialogs.shown().isEmpty());
+
+    // The page getting the focus while the list is shown leaves it there.
+    run.mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(run.mainWindow()));
+    form.setFocus(Qt::ActiveWindowFocusReason);
+    QCOMPARE(QApplication::focusWidget(), &form);
+
+    // With the list put away, the page hands the focus to the answer field.
+    QTest::mouseClick(list->Command1_0(), Qt::LeftButton);
+    QVERIFY(!list->isVisible());
+    run.mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(run.mainWindow()));
+    form.clearFocus();
+    form.setFocus(Qt::ActiveWindowFocusReason);
+    QCOMPARE(QApplication::focusWidget(), form.field(0));
+
+    installed.dialogs.script(DialogAnswer::Yes);
+    run.mainWindow()->owari()->trigger();
+}
+
 #include "tst_peskarsession.moc"
