@@ -5,8 +5,12 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QVariant>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tesmal {
 
@@ -29,8 +33,46 @@ void placeAutoSized(QWidget *control, int left, int top)
     control->move(twipsToPixels(left), twipsToPixels(top));
 }
 
+namespace {
+
+// Set on a control whose text colour is fixed, so that fixing its background
+// later keeps it.
+constexpr char kFixedTextProperty[] = "tesmalFixedText";
+
+double channelLinear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(QRgb colour)
+{
+    return 0.2126 * channelLinear(qRed(colour)) + 0.7152 * channelLinear(qGreen(colour))
+           + 0.0722 * channelLinear(qBlue(colour));
+}
+
+bool textColourFixed(const QWidget *control)
+{
+    return control->property(kFixedTextProperty).toBool();
+}
+
+} // namespace
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QRgb readableTextOn(QRgb background)
+{
+    return contrastRatio(background, 0x000000) >= contrastRatio(background, 0xFFFFFF) ? 0x000000 : 0xFFFFFF;
+}
+
 void setTextColour(QWidget *control, QRgb colour)
 {
+    control->setProperty(kFixedTextProperty, true);
     QPalette palette = control->palette();
     palette.setColor(QPalette::WindowText, QColor(colour));
     palette.setColor(QPalette::ButtonText, QColor(colour));
@@ -42,6 +84,8 @@ void setBackgroundColour(QWidget *control, QRgb colour)
 {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Window, QColor(colour));
+    if (!textColourFixed(control))
+        palette.setColor(QPalette::WindowText, QColor(readableTextOn(colour)));
     control->setPalette(palette);
     control->setAutoFillBackground(true);
 }
@@ -52,6 +96,8 @@ void setButtonColour(QAbstractButton *button, QRgb colour)
         return;
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, QColor(colour));
+    if (!textColourFixed(button))
+        palette.setColor(QPalette::ButtonText, QColor(readableTextOn(colour)));
     button->setPalette(palette);
 }
 

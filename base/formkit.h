@@ -22,6 +22,15 @@ void placeTwips(QWidget *control, int left, int top, int width, int height);
 // A label that sizes itself to its text: only its corner is documented.
 void placeAutoSized(QWidget *control, int left, int top);
 
+// Contrast of two colours as the WCAG defines it, from 1 to 21; text needs
+// at least 4.5 against its background.
+double contrastRatio(QRgb a, QRgb b);
+// Black or white, whichever stands out more on `background`.
+QRgb readableTextOn(QRgb background);
+
+// A colour fixed here never meets the desktop's palette alone: fixing a
+// background also fixes the text on it (black or white, as readable), unless
+// the control's text colour has itself been fixed with setTextColour.
 void setTextColour(QWidget *control, QRgb colour);
 void setBackgroundColour(QWidget *control, QRgb colour);
 // A missing button (a panel not built in this program) is passed over.

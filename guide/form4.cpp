@@ -188,8 +188,11 @@ bool Form4::fieldVisible(int field) const
 
 void Form4::focusField(int field)
 {
-    if (fieldVisible(field))
-        fields_[field]->setFocus(Qt::OtherFocusReason);
+    if (!fieldVisible(field))
+        return;
+    fields_[field]->setFocus(Qt::OtherFocusReason);
+    if (hooks_.showField)
+        hooks_.showField(fields_[field]);
 }
 
 void Form4::setFieldsVisible(bool visible)

@@ -26,6 +26,9 @@ struct Form4Hooks
     // The opening's part in the main window: the key panels shown, the guide
     // buttons coloured, the guide pages and the explanation window hidden.
     std::function<void()> opening;
+    // The learner's field took the keys: the main window brings it wholly
+    // into view.
+    std::function<void(QWidget *)> showField;
 };
 
 // The answer practice page: a model answer on the left, the learner's copy

@@ -52,6 +52,10 @@ NolvaSession::NolvaSession(ProgramRun &run) : run_(run)
     Form4Hooks practice;
     practice.showExplanation = hooks.showExplanation;
     practice.opening = [this] { practiceOpening(); };
+    practice.showField = [this](QWidget *field) {
+        if (MDIForm1 *window = run_.mainWindow())
+            window->showInClientArea(field);
+    };
     pending_[4] = std::make_unique<Form4>(*editor_, run.storage(), run.dialogs(), title, practice);
     for (int n = 1; n <= 4; ++n) {
         pages_[n] = pending_[n].get();
@@ -234,8 +238,6 @@ void NolvaSession::attach(MDIForm1 &window)
     window.setQuitButtonPrelude([this] { itemList_->hideWindows(); });
     panel_->setProgramFolder(run_.storageState().ProgramFolder);
     viewer_->setWindowLoaded([&window](QWidget *explanation) { window.trackWindow(explanation); });
-    window.mdiArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    window.mdiArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     for (int n = 1; n <= 3; ++n) {
         if (QPushButton *b = button(n))

@@ -304,6 +304,19 @@ void Form3::Picture1_Click(int i)
     editor_.SelectAnswerField(i);
 }
 
+void Form3::focusField(int page, int field)
+{
+    fields_.focusField(page, field);
+    if (page == kProblemPageNumber)
+        bringIntoView(field);
+}
+
+void Form3::bringIntoView(int field)
+{
+    if (hooks_.showField && field >= 0 && field < fields_.size() && fields_.at(field)->isVisible())
+        hooks_.showField(fields_.at(field));
+}
+
 bool Form3::pageVisible(int page) const
 {
     return page == kProblemPageNumber && isVisible();
@@ -419,6 +432,9 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
         }
     }
     const int field = fields_.indexOf(watched);
+    // Tab or a click: the field that takes the keys must be seen.
+    if (field >= 0 && event->type() == QEvent::FocusIn)
+        bringIntoView(field);
     if (field >= 0 && event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         if (field == editor_.currentField())

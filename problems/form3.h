@@ -48,6 +48,9 @@ struct Form3Hooks
     std::function<void(const QString &)> setProgressCaption;
     // The progress button is light yellow while a step of the history runs.
     std::function<void(bool)> setProgressHighlighted;
+    // An answer field became the active one: the window around the page
+    // brings it wholly into view.
+    std::function<void(QWidget *)> showField;
 };
 
 // The problem page "Ｐ１": the printed problem, two figures, three answer
@@ -90,7 +93,7 @@ public:
     Dialogs &dialogs() override { return dialogs_; }
     bool pageVisible(int page) const override;
     bool fieldVisible(int page, int field) const override { return fields_.fieldVisible(page, field); }
-    void focusField(int page, int field) override { fields_.focusField(page, field); }
+    void focusField(int page, int field) override;
     QSize canvasSizeTwips(int page, int field) const override { return fields_.canvasSizeTwips(page, field); }
     void setCanvasScale(int page, int field, const CanvasScale &scale) override
     {
@@ -127,6 +130,7 @@ private:
     QLabel *addLabel(const char *name, const QString &text, QRect twips, int pointSizeTimes100,
                      QRgb colour = 0x000000, bool wrap = false);
     void showFramesFor(int area);
+    void bringIntoView(int field);
     void Timer1_Timer();
 
     Storage &storage_;

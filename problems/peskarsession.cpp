@@ -50,6 +50,10 @@ PeskarSession::PeskarSession(ProgramRun &run) : run_(run)
     hooks.setProgressHighlighted = [this](bool on) {
         setButtonColour(progressButton(), on ? kLightYellow : kGrey);
     };
+    hooks.showField = [this](QWidget *field) {
+        if (MDIForm1 *window = run_.mainWindow())
+            window->showInClientArea(field);
+    };
     hooks.pageOpened = [this] {
         if (MDIForm1 *window = run_.mainWindow()) {
             window->Picture5()->show();

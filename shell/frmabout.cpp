@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tesmal {
@@ -19,8 +21,9 @@ constexpr char16_t kTitleSuffix[] = u"のﾊﾞｰｼﾞｮﾝ情報";
 constexpr char16_t kVersionPrefix[] = u"ﾊﾞｰｼﾞｮﾝ ";
 constexpr char16_t kDescriptionSuffix[] = u"です。";
 constexpr char16_t kDescriptionAdvice[] = u"各自ノートに計算して、答えてください。";
-constexpr char16_t kDisclaimer[] =
-    u"このソフトウェアの全部または一部を、許可なく複製・配布することを禁じます。\n\n制作：Tesmal 制作グループ";
+// Short enough that the notice, the blank line and the credit fit below the
+// etched line without the last line being cut off.
+constexpr char16_t kDisclaimer[] = u"無断で複製・配布することを禁じます。\n\n制作：Tesmal 制作グループ";
 constexpr char16_t kOkCaption[] = u"OK";
 
 constexpr int kWidth = 5730;
@@ -99,6 +102,12 @@ frmAbout::frmAbout(Program program, QWidget *parent)
     lblDisclaimer_->setWordWrap(true);
     setTextColour(lblDisclaimer_, kRed);
     placeTwips(lblDisclaimer_, 180, 2700, 3930, 705);
+    // The face may need a little more than the designed height; the window's
+    // bottom edge is the limit.
+    lblDisclaimer_->resize(lblDisclaimer_->width(),
+                           std::min(std::max(lblDisclaimer_->heightForWidth(lblDisclaimer_->width()),
+                                             lblDisclaimer_->height()),
+                                    height() - lblDisclaimer_->y()));
 
     cmdOK_ = new QPushButton(QString::fromUtf16(kOkCaption), this);
     cmdOK_->setObjectName(u"cmdOK"_s);

@@ -42,6 +42,12 @@ constexpr char16_t kFolderIsInstallation[] =
 
 constexpr int kMaxNumberLength = 50;
 
+// The captions' colours are fixed, so their background is too: on a dark
+// desktop the blue would sink into dark grey. Pure red on white falls short
+// of the contrast small text needs; this red keeps the warning's look.
+constexpr QRgb kWindowBackground = 0xFFFFFF;
+constexpr QRgb kWarningRed = 0xCC0000;
+
 } // namespace
 
 frmUsName::frmUsName(StorageState &state, Dialogs &dialogs, QWidget *parent)
@@ -51,6 +57,7 @@ frmUsName::frmUsName(StorageState &state, Dialogs &dialogs, QWidget *parent)
     setWindowTitle(QString::fromUtf16(kTitle));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setBackgroundColour(this, kWindowBackground);
 
     Label1 = new QLabel(QString::fromUtf16(kLabel1Text), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -65,7 +72,7 @@ frmUsName::frmUsName(StorageState &state, Dialogs &dialogs, QWidget *parent)
     Label3 = new QLabel(QString::fromUtf16(kLabel3Text), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setFont(formFont(kFacePMincho, 11.25, false));
-    setTextColour(Label3, kRed);
+    setTextColour(Label3, kWarningRed);
     placeAutoSized(Label3, 240, 780);
 
     Text1 = new QLineEdit(this);

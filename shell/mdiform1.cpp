@@ -23,13 +23,14 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionMenuItem>
 #include <QStylePainter>
-#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <span>
 
 using namespace Qt::Literals::StringLiterals;
@@ -121,10 +122,9 @@ protected:
         const QString caption = option.text;
         option.text.clear();
         painter.drawControl(QStyle::CE_PushButton, option);
-        QTextOption layout(Qt::AlignCenter);
-        layout.setWrapMode(QTextOption::WrapAnywhere);
+        const QRect area = rect().adjusted(2, 2, -2, -2);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        painter.drawText(QRectF(rect().adjusted(2, 2, -2, -2)), caption, layout);
+        painter.drawText(area, Qt::AlignCenter, captionLines(caption, fontMetrics(), area.width()).join(u'\n'));
     }
 };
 
@@ -270,6 +270,10 @@ MDIForm1::MDIForm1(Program program, QWidget *parent) : QMainWindow(parent), prog
     mdiArea_ = new QMdiArea(central);
     mdiArea_->setObjectName(u"MDIClient"_s);
     mdiArea_->setBackground(Qt::white);
+    // A page taller or wider than the screen leaves scroll bars, and the
+    // wheel over the page scrolls it.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     column->addWidget(mdiArea_, 1);
     setCentralWidget(central);
 
@@ -643,18 +647,59 @@ void MDIForm1::trackWindow(QWidget *window)
     loadedWindows_ << QPointer<QWidget>(window);
 }
 
+QStringList captionLines(const QString &caption, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(caption) <= width || caption.size() < 2)
+        return {caption};
+    // Two halves, the first the longer: "書き込み" reads "書き / 込み", never
+    // "書き込 / み", which cuts the word's ending off.
+    const qsizetype cut = (caption.size() + 1) / 2;
+    return {caption.left(cut), caption.mid(cut)};
+}
+
+QRect mainWindowFrame(const QRect &screen, const QRect &available)
+{
+    const QRect area = available.isValid() ? available : screen;
+    const int width = std::min(twipsToPixels(9600), area.width());
+    const int height = std::min(twipsToPixels(pixelsToTwips(screen.height()) - 400), area.height());
+    const int left = twipsToPixels((pixelsToTwips(area.width()) - kDesignedWidth) / 2);
+    return {area.x() + std::clamp(left, 0, area.width() - width), area.y(), width, height};
+}
+
 void MDIForm1::placeOnScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
-    const int left = (pixelsToTwips(area.width()) - kDesignedWidth) / 2;
-    const int height = pixelsToTwips(area.height()) - 400;
+    const QRect frame = mainWindowFrame(screen->geometry(), screen->availableGeometry());
     // The designed size counts the frame, Qt's size does not.
     const QSize frameExtra = frameGeometry().size() - size();
-    move(area.x() + twipsToPixels(left), area.y());
-    resize(twipsToPixels(9600) - frameExtra.width(), twipsToPixels(height) - frameExtra.height());
+    move(frame.topLeft());
+    resize(frame.width() - frameExtra.width(), frame.height() - frameExtra.height());
+}
+
+void MDIForm1::showInClientArea(QWidget *widget)
+{
+    QWidget *viewport = mdiArea_->viewport();
+    if (!widget || !viewport->isAncestorOf(widget))
+        return;
+    // A little of the page around the field, so its border and mark show.
+    constexpr int kRoom = 8;
+    const QRect wanted = QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    const QRect seen = viewport->rect();
+    const auto scrollBy = [](QScrollBar *bar, int start, int end, int viewStart, int viewEnd) {
+        int delta = 0;
+        if (end > viewEnd)
+            delta = end - viewEnd;
+        // The start wins when the widget is larger than the view.
+        if (start - delta < viewStart)
+            delta = start - viewStart;
+        bar->setValue(bar->value() + delta);
+    };
+    scrollBy(mdiArea_->verticalScrollBar(), wanted.top() - kRoom, wanted.bottom() + kRoom, seen.top(),
+             seen.bottom());
+    scrollBy(mdiArea_->horizontalScrollBar(), wanted.left() - kRoom, wanted.right() + kRoom, seen.left(),
+             seen.right());
 }
 
 void MDIForm1::changeEvent(QEvent *event)

@@ -7,12 +7,14 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 class QAction;
 class QCursor;
+class QFontMetrics;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -41,6 +43,16 @@ inline constexpr char16_t kProgressButtonCaption[] = u"経過";
 // The key and editing buttons drive the editor through the panel given by
 // setEditorPanel; the buttons and menus that belong to pages, progress,
 // reset and the item list only signal, and the program connects them.
+// The lines of a square button's caption: one when it fits `width`, else
+// two halves.
+QStringList captionLines(const QString &caption, const QFontMetrics &metrics, int width);
+
+// The main window's outer rectangle, in pixels, on a screen whose free part
+// (without task bars and docks) is `available`: at its top, centred by the
+// designed width, 9600 twips wide and the screen height less 400 twips high,
+// but never taller or wider than the free part.
+QRect mainWindowFrame(const QRect &screen, const QRect &available);
+
 class MDIForm1 final : public QMainWindow
 {
     Q_OBJECT
@@ -102,8 +114,13 @@ public:
     void setQuitButtonPrelude(std::function<void()> prelude) { quitPrelude_ = std::move(prelude); }
 
     // Top of the screen, centred by the designed width of 9480 twips, 9600
-    // wide and as high as the screen less 400 twips.
+    // wide and as high as the screen less 400 twips; all of it inside the
+    // part of the screen the desktop leaves free (mainWindowFrame).
     void placeOnScreen();
+
+    // Scrolls the client area so that `widget` (inside a page window) lies
+    // wholly in view, with a little room around it where there is space.
+    void showInClientArea(QWidget *widget);
 
     // Printing: the message boxes it shows, and what it asks of the machine.
     void setDialogs(Dialogs *dialogs) { dialogs_ = dialogs; }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,6 +312,12 @@ private Q_SLOTS:
         QCOMPARE(session.editor().CurrentPage, 4);
         QCOMPARE(session.form4()->label("Label4")->text(), u"第１問"_s);
         QVERIFY(session.form4()->field(0)->isVisible());
+        // The learner's field lies wholly in the visible part of the client area.
+        {
+            QWidget *view = window->mdiArea()->viewport();
+            QWidget *field = session.form4()->field(0);
+            QVERIFY(view->rect().contains(QRect(field->mapTo(view, QPoint(0, 0)), field->size())));
+        }
         // The key panels show, and write into the learner's field.
         QVERIFY(window->Picture2()->isVisible());
         QVERIFY(window->Picture3()->isVisible());

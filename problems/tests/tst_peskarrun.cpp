@@ -19,6 +19,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +221,7 @@ private Q_SLOTS:
     void itemListWithoutTheDiscSavesBeforeTheEnd();
     void progressWindow();
     void noticeWindow();
+    void activeFieldStaysInView();
 };
 
 void TestPeskarRun::learnersJourney()
@@ -680,6 +685,66 @@ void TestPeskarRun::noticeWindow()
     QCOMPARE(notice.findChild<QLabel *>(u"Label7"_s)->text(), u"全問正解です！ おめでとう。"_s);
     QTimer::singleShot(50, notice.Command1(), &QPushButton::click);
     QCOMPARE(notice.exec(), int(QDialog::Accepted));
+}
+
+// Run under Xvfb at the screen sizes of classroom machines as well (see the
+// build file); headless, the screen is the offscreen one's.
+void TestPeskarRun::activeFieldStaysInView()
+{
+    Computer computer;
+    Start start(computer, u"24"_s);
+    QVERIFY(start.started);
+    MDIForm1 &window = *start.run.mainWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QMdiArea *client = window.mdiArea();
+    QWidget *view = client->viewport();
+    Form3 &form = start.form();
+
+    // The window and its client area lie on the free part of the screen.
+    const QRect free = window.screen()->availableGeometry();
+    QVERIFY2(free.contains(window.frameGeometry()), qPrintable(u"%1 in %2"_s.arg(
+        QDebug::toString(window.frameGeometry()), QDebug::toString(free))));
+    const auto seen = [&](QWidget *widget) {
+        const QRect inView(widget->mapTo(view, QPoint(0, 0)), widget->size());
+        return view->rect().contains(inView)
+               && free.contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    };
+
+    // Page open, then each answer committed with Enter where the keys go:
+    // the field that takes the next keys is wholly in view every time.
+    QTRY_COMPARE(QApplication::focusWidget(), form.field(0));
+    QVERIFY(seen(form.field(0)));
+    for (int f = 0; f < 3; ++f) {
+        QWidget *keys = QApplication::focusWidget();
+        QCOMPARE(keys, form.field(f));
+        QTest::keyClicks(keys, u"1"_s);
+        QTest::keyClick(keys, Qt::Key_Return);
+        const int next = std::min(f + 1, 2);
+        QCOMPARE(form.editor().currentField(), next);
+        QTRY_COMPARE(QApplication::focusWidget(), form.field(next));
+        QVERIFY2(seen(form.field(next)), qPrintable(u"field %1"_s.arg(next)));
+    }
+
+    // A click on the first field brings it back; the wheel scrolls the page.
+    QScrollBar *bar = client->verticalScrollBar();
+    if (form.height() > view->height()) {
+        QVERIFY(bar->value() > 0);
+        const int down = bar->value();
+        const QPoint at = form.rect().center();
+        QWheelEvent up(at, form.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        // As from the mouse: the page passes it on to the client area.
+        // (sendEvent would make it a program's own event, which stays where sent.)
+        QSpontaneKeyEvent::setSpontaneous(&up);
+        qApp->notify(&form, &up);
+        QVERIFY(bar->value() < down);
+    }
+    bar->setValue(bar->maximum());
+    QTest::mouseClick(form.field(0), Qt::LeftButton);
+    QCOMPARE(form.editor().currentField(), 0);
+    QVERIFY(seen(form.field(0)));
+    start.quit(computer);
 }
 
 QTEST_MAIN(TestPeskarRun)

@@ -6,7 +6,10 @@
 #include "editor/editortestwindow.h"
 #include "editor/symbolroutes.h"
 #include "editor/tests/editorrig.h"
+#include "shell/endform.h"
 #include "shell/frmabout.h"
+#include "shell/frmusname.h"
+#include "shell/storagestate.h"
 #include "shell/inputmodecomponent.h"
 #include "shell/mainbuttons.h"
 #include "shell/mdiform1.h"
@@ -15,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHash>
+#include <QPalette>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -28,6 +33,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
+#include <memory>
 
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
@@ -122,6 +130,13 @@ private Q_SLOTS:
     void pageImageShowsAnswersWithoutBorders();
     void pageImageShowsALongAnswerWhole();
     void outsideComponentKeepsFieldsPlain();
+    void windowFitsTheFreePartOfTheScreen_data();
+    void windowFitsTheFreePartOfTheScreen();
+    void writeButtonBreaksBetweenItsWords();
+    void captionsReadableOnADarkDesktop_data();
+    void captionsReadableOnADarkDesktop();
+    void contrastRatios_data();
+    void contrastRatios();
 };
 
 void TestMainWindow::keyButtonWritesItsSymbol_data()
@@ -581,6 +596,15 @@ void TestMainWindow::aboutWindow()
     QCOMPARE(about->lblDescription()->text(),
              programTitle(program) + u"です。\n\n各自ノートに計算して、答えてください。"_s);
     QVERIFY(!about->lblDisclaimer()->text().isEmpty());
+    // Every line of every label shows: nothing is cut off at a label's or
+    // the window's edge (the credit is the notice's last line).
+    for (const QLabel *label : about->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        QVERIFY2(needed <= label->height(), qPrintable(label->objectName()));
+        QVERIFY2(about->rect().contains(label->geometry()), qPrintable(label->objectName()));
+    }
     QCOMPARE(about->size(), QSize(twipsToPixels(5730), twipsToPixels(3555)));
     // Esc closes it like OK; a second call shows the same window again.
     QTest::keyClick(about, Qt::Key_Escape);
@@ -793,4 +817,186 @@ void TestMainWindow::outsideComponentKeepsFieldsPlain()
 }
 
 QTEST_MAIN(TestMainWindow)
+void TestMainWindow::windowFitsTheFreePartOfTheScreen_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("frame");
+    // 9600 twips = 640 px wide, centred by 9480 (632 px); high as the screen
+    // less 400 twips (27 px) unless the free part is lower still.
+    QTest::newRow("1366x768, no task bar") << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 768)
+                                           << QRect(367, 0, 640, 741);
+    QTest::newRow("1366x768, task bar below") << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 720)
+                                              << QRect(367, 0, 640, 720);
+    QTest::newRow("1024x768, panel above") << QRect(0, 0, 1024, 768) << QRect(0, 32, 1024, 736)
+                                           << QRect(196, 32, 640, 736);
+    QTest::newRow("800x600, dock at the left") << QRect(0, 0, 800, 600) << QRect(60, 0, 740, 600)
+                                               << QRect(114, 0, 640, 573);
+    QTest::newRow("second screen") << QRect(1366, 0, 1024, 768) << QRect(1366, 0, 1024, 768)
+                                   << QRect(1562, 0, 640, 741);
+    QTest::newRow("narrower than the window") << QRect(0, 0, 600, 800) << QRect(0, 0, 600, 800)
+                                              << QRect(0, 0, 600, 773);
+}
+
+void TestMainWindow::windowFitsTheFreePartOfTheScreen()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, available);
+    QFETCH(QRect, frame);
+    const QRect placed = mainWindowFrame(screen, available);
+    QCOMPARE(placed, frame);
+    QVERIFY(available.contains(placed));
+}
+
+void TestMainWindow::writeButtonBreaksBetweenItsWords()
+{
+    MDIForm1 w(Program::Peskar);
+    QPushButton *write = w.button(u"Command43"_s);
+    QCOMPARE(write->text(), u"書き込み"_s);
+    const int width = write->width() - 4;
+    const QStringList lines = captionLines(write->text(), write->fontMetrics(), width);
+    QCOMPARE(lines, (QStringList{u"書き"_s, u"込み"_s}));
+    for (const QString &line : lines)
+        QVERIFY(write->fontMetrics().horizontalAdvance(line) <= width);
+    // A caption that fits stays on one line.
+    QCOMPARE(captionLines(u"OK"_s, write->fontMetrics(), width), QStringList{u"OK"_s});
+}
+
+namespace {
+
+// A desktop theme with light text on dark grey.
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor window(0x2d, 0x2d, 0x2d);
+    const QColor light(0xf0, 0xf0, 0xf0);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, light);
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, light);
+    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(QPalette::ButtonText, light);
+    dark.setColor(QPalette::ToolTipBase, window);
+    dark.setColor(QPalette::ToolTipText, light);
+    dark.setColor(QPalette::Highlight, QColor(0x3d, 0x6e, 0xa8));
+    dark.setColor(QPalette::HighlightedText, light);
+    return dark;
+}
+
+// The contrast of a caption as rendered: the background is the commonest
+// colour inside the control (its border left out), the text the pixel that
+// stands out most from it.
+double renderedContrast(QWidget *top, QWidget *control)
+{
+    const QRect inner = QRect(control->mapTo(top, QPoint(0, 0)), control->size()).adjusted(3, 3, -3, -3);
+    const QImage image = top->grab(inner).toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(background, it.key()));
+    return best;
+}
+
+// Restores the desktop's palette when the test ends.
+struct PaletteGuard
+{
+    explicit PaletteGuard(const QPalette &palette) : saved(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~PaletteGuard() { QApplication::setPalette(saved); }
+    QPalette saved;
+};
+
+} // namespace
+
+void TestMainWindow::captionsReadableOnADarkDesktop_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Peskar main window") << u"Peskar"_s;
+    QTest::newRow("Nolva main window") << u"Nolva"_s;
+    QTest::newRow("learner-number window") << u"frmUsName"_s;
+    QTest::newRow("About window") << u"frmAbout"_s;
+    QTest::newRow("data failure notice") << u"EndForm"_s;
+}
+
+void TestMainWindow::captionsReadableOnADarkDesktop()
+{
+    QFETCH(QString, window);
+    const PaletteGuard dark(darkPalette());
+    StorageState state;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QWidget> top;
+    if (window == u"frmUsName") {
+        top = std::make_unique<frmUsName>(state, dialogs);
+    } else if (window == u"frmAbout") {
+        top = std::make_unique<frmAbout>(Program::Peskar);
+    } else if (window == u"EndForm") {
+        top = std::make_unique<EndForm>(nullptr);
+    } else {
+        auto main = std::make_unique<MDIForm1>(window == u"Peskar" ? Program::Peskar : Program::Nolva);
+        // Nolva's guide pages show these panels; every button is measured.
+        main->Picture2()->show();
+        main->Picture3()->show();
+        top = std::move(main);
+    }
+    top->show();
+    QVERIFY(QTest::qWaitForWindowExposed(top.get()));
+
+    QStringList faults;
+    int measured = 0;
+    const auto measure = [&](QWidget *control, const QString &caption) {
+        if (caption.trimmed().isEmpty() || !control->isVisible())
+            return;
+        ++measured;
+        const double ratio = renderedContrast(top.get(), control);
+        if (ratio < 4.5)
+            faults << u"%1 \"%2\": %3"_s.arg(control->objectName(), caption).arg(ratio, 0, 'f', 2);
+    };
+    for (QAbstractButton *button : top->findChildren<QAbstractButton *>())
+        measure(button, button->text());
+    // The learner-number window's own texts too: its colours are fixed.
+    if (window == u"frmUsName") {
+        for (QLabel *label : top->findChildren<QLabel *>())
+            measure(label, label->text());
+    }
+    QVERIFY(measured > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+}
+
+void TestMainWindow::contrastRatios_data()
+{
+    QTest::addColumn<uint>("a");
+    QTest::addColumn<uint>("b");
+    QTest::addColumn<double>("ratio");
+    // Values as the WCAG's own examples and common tools give them.
+    QTest::newRow("black on white") << 0x000000u << 0xFFFFFFu << 21.0;
+    QTest::newRow("same colour") << 0x808080u << 0x808080u << 1.0;
+    QTest::newRow("grey 777 on white") << 0x777777u << 0xFFFFFFu << 4.48;
+    QTest::newRow("blue on white") << 0x0000FFu << 0xFFFFFFu << 8.59;
+    QTest::newRow("red on white") << 0xFF0000u << 0xFFFFFFu << 4.0;
+    QTest::newRow("white on grey C0") << 0xFFFFFFu << 0xC0C0C0u << 1.82;
+}
+
+void TestMainWindow::contrastRatios()
+{
+    QFETCH(uint, a);
+    QFETCH(uint, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+    QCOMPARE(contrastRatio(a, b), contrastRatio(b, a));
+}
+
 #include "tst_mainwindow.moc"
