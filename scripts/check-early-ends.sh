@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a real X server, each program is ended at every early point by the
 # keys a learner would press, and every end must leave with status 0; a
-# second start must bring the running copy back into view. Run it as
+# second start must bring the running copy back into view, and a lock held
+# by another computer or another login must be told, never end unseen. Run it as
 #   xvfb-run -a -s "-screen 0 1280x1024x24" scripts/check-early-ends.sh build/stage
 # (needs openbox and xdotool; about a minute).
 set -u
@@ -113,6 +114,56 @@ for program in peskar nolva; do
         press "^$title\$" key Return
         finish $program-owner-not-recorded "$pid"
     fi
+
+    # A lock that a copy on another computer left in the data folder (a
+    # network home): the learner is asked; No ends and leaves the lock,
+    # Yes goes on to the learner number.
+    for answer in No Yes; do
+        c=$program-foreign-lock-$answer
+        data=$work/$c/home/Documents/QelSoft2
+        mkdir -p "$data"
+        printf '4242\n%s\npc-room2-17\n' $program > "$data/.tesmal-$program.lock"
+        start $c $program '"No","No"'
+        if ! find_window "^$title\$" >/dev/null; then
+            echo "FAIL $c: no question about the other computer's lock"; failures=$((failures + 1))
+        fi
+        if [ $answer = No ]; then
+            press "^$title\$" key Escape
+            finish $c "$pid"
+            if grep -q pc-room2-17 "$data/.tesmal-$program.lock"; then
+                echo "ok   $c: the other computer's lock is left as it was"
+            else
+                echo "FAIL $c: the other computer's lock was changed"; failures=$((failures + 1))
+            fi
+        else
+            press "^$title\$" key alt+y
+            if find_window "$number" >/dev/null; then
+                echo "ok   $c: taken over, the learner number is asked"
+            else
+                echo "FAIL $c: no learner-number window after taking the lock over"; failures=$((failures + 1))
+            fi
+            press "$number" key Tab Tab space
+            finish $c "$pid"
+        fi
+    done
+
+    # The same user's copy in another login (another runtime folder) cannot
+    # be raised: the second start says so instead of ending unseen.
+    start $program-other-login $program '"No","No"'; first=$pid
+    find_window "$number" >/dev/null
+    dir=$work/$program-other-login
+    mkdir -p "$dir/run2"; chmod 700 "$dir/run2"
+    env HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run2" XDG_CONFIG_HOME="$dir/home/.config" "$dir/prog/$program" &
+    second=$!
+    if find_window "^$title\$" >/dev/null; then
+        echo "ok   $program-other-login: the second start says the program is open elsewhere"
+    else
+        echo "FAIL $program-other-login: the second start showed nothing"; failures=$((failures + 1))
+    fi
+    press "^$title\$" key Return
+    finish $program-other-login-second "$second"
+    press "$number" key Tab Tab space
+    finish $program-other-login-first "$first"
 
     # The whole way through and out again.
     start $program-quit $program '"No","No"'
