@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
@@ -47,6 +48,13 @@ RichTextView::RichTextView(QWidget *parent)
     : QTextEdit(parent)
 {
     setReadOnly(true);
+    // The documents fix their own text colours (dark red link words, blue
+    // headings) for white paper, so the paper is fixed too: a dark desktop
+    // would otherwise put them on dark grey.
+    QPalette paper = palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    setPalette(paper);
     viewport()->setMouseTracking(true);
 }
 

@@ -1,5 +1,6 @@
 #include "base/appsetup.h"
 #include "base/scripteddialogs.h"
+#include "base/testing/darkdesktop.h"
 #include "explain/explanationviewer.h"
 #include "explain/frmrtf.h"
 #include "base/formkit.h"
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void sampleClickFocusesTheView();
     void printsToPdfWithoutPrinter();
     void printFailure();
+    void paperStaysWhiteOnADarkDesktop();
 };
 
 void TestExplanationViewer::initTestCase()
@@ -637,4 +639,24 @@ void TestExplanationViewer::printFailure()
 }
 
 QTEST_MAIN(TestExplanationViewer)
+void TestExplanationViewer::paperStaysWhiteOnADarkDesktop()
+{
+    const PaletteGuard dark(darkPalette());
+    Course course;
+    ExplanationViewer viewer(Program::Peskar, course.state, *course.names, course.dialogs);
+    viewer.ShowExplanation(u"外角.rtf"_s);
+    frmRtf1 *window = viewer.firstWindow();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The document's dark red link words and black text stay on white.
+    const QImage page = renderedInside(window, window->RichTextBox1());
+    QCOMPARE(commonestColour(page), 0xFFFFFFu);
+    int linkInk = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            linkInk += (page.pixel(x, y) & 0xFFFFFF) == 0x800000;
+    QVERIFY(linkInk > 0);
+    QVERIFY(renderedContrast(window, window->RichTextBox1()) >= 4.5);
+}
+
 #include "tst_explanationviewer.moc"

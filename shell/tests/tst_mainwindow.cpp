@@ -1,5 +1,6 @@
 #include "base/formkit.h"
 #include "base/scripteddialogs.h"
+#include "base/testing/darkdesktop.h"
 #include "base/twips.h"
 #include "editor/answercanvaswidget.h"
 #include "editor/buttonpanel.h"
@@ -18,8 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QHash>
-#include <QPalette>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -861,66 +860,6 @@ void TestMainWindow::writeButtonBreaksBetweenItsWords()
     // A caption that fits stays on one line.
     QCOMPARE(captionLines(u"OK"_s, write->fontMetrics(), width), QStringList{u"OK"_s});
 }
-
-namespace {
-
-// A desktop theme with light text on dark grey.
-QPalette darkPalette()
-{
-    QPalette dark;
-    const QColor window(0x2d, 0x2d, 0x2d);
-    const QColor light(0xf0, 0xf0, 0xf0);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, light);
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, light);
-    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
-    dark.setColor(QPalette::ButtonText, light);
-    dark.setColor(QPalette::ToolTipBase, window);
-    dark.setColor(QPalette::ToolTipText, light);
-    dark.setColor(QPalette::Highlight, QColor(0x3d, 0x6e, 0xa8));
-    dark.setColor(QPalette::HighlightedText, light);
-    return dark;
-}
-
-// The contrast of a caption as rendered: the background is the commonest
-// colour inside the control (its border left out), the text the pixel that
-// stands out most from it.
-double renderedContrast(QWidget *top, QWidget *control)
-{
-    const QRect inner = QRect(control->mapTo(top, QPoint(0, 0)), control->size()).adjusted(3, 3, -3, -3);
-    const QImage image = top->grab(inner).toImage().convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y) & 0xFFFFFF];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    }
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrastRatio(background, it.key()));
-    return best;
-}
-
-// Restores the desktop's palette when the test ends.
-struct PaletteGuard
-{
-    explicit PaletteGuard(const QPalette &palette) : saved(QApplication::palette())
-    {
-        QApplication::setPalette(palette);
-    }
-    ~PaletteGuard() { QApplication::setPalette(saved); }
-    QPalette saved;
-};
-
-} // namespace
 
 void TestMainWindow::captionsReadableOnADarkDesktop_data()
 {
