@@ -46,7 +46,8 @@ constexpr int kSampleYTwips = 170;
 QRect screenArea(const QWidget *window)
 {
     QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
+    // The part the desktop leaves free: a task bar does not cover the window.
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 // Pixels of a widget as it renders, read from one grab of the region asked for.

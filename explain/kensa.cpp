@@ -157,7 +157,8 @@ void showColour(QPushButton *button, QRgb colour)
 QRect screenArea(const QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
+    // The part the desktop leaves free: a task bar does not cover the window.
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 void giveFocusIfVisible(QWidget *control)
