@@ -59,7 +59,8 @@ bool isSuffixCharacter(QChar c)
 
 } // namespace
 
-bool writeFileAtomically(const QString &path, QByteArrayView bytes, QString *error, WriteFailure *failure)
+bool writeFileAtomically(const QString &path, QByteArrayView bytes, QString *error, WriteFailure *failure,
+                         DiskSync sync)
 {
     if (failure)
         *failure = WriteFailure::None;
@@ -92,7 +93,7 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes, QString *err
         data += written;
         left -= written;
     }
-    if (code == 0 && ::fdatasync(fd) != 0)
+    if (code == 0 && sync == DiskSync::EachFile && ::fdatasync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && code == 0)
         code = errno;

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,17 +88,11 @@ bool moveInto(const QString &file, const QString &folder)
 
 // Written beside the target and renamed over it, as every learner file is,
 // but without waiting for the disk: a save of many files syncs once at the end.
+// The copy takes the mode of an ordinary save there, so that a teacher can
+// gather the stores where the umask lets others read them.
 bool replaceUnsynced(const QString &target, const QByteArray &bytes)
 {
-    QTemporaryFile aside(target + u".XXXXXX"_s);
-    if (!aside.open())
-        return false;
-    if (aside.write(bytes) != bytes.size() || !aside.flush())
-        return false;
-    if (::rename(QFile::encodeName(aside.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-    aside.setAutoRemove(false);
-    return true;
+    return writeFileAtomically(target, bytes, nullptr, nullptr, DiskSync::Later);
 }
 
 // Flushes the file system that holds `folder` to the disk.

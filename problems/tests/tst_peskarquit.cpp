@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tesmal;
 using namespace Qt::Literals::StringLiterals;
 
@@ -216,6 +218,8 @@ private Q_SLOTS:
     void dataFailureAsksNothing();
     void progressCountsEveryFile();
     void copyIsReadBack();
+    void storedCopiesTakeTheUmask_data();
+    void storedCopiesTakeTheUmask();
     void recoveryOfAnotherLearnersFloppyWork();
     void unsavedWorkCountsFromWhereItStayed();
 };
@@ -485,6 +489,37 @@ void TestPeskarQuit::copyIsReadBack()
         QVERIFY(!copyVerified(from, dir.filePath(u"b"_s)));
     }
     QCOMPARE(bytesOf(dir.filePath(u"b/Yk252_3_0_1.dat"_s)), QByteArray("5,futuu,False\r\n"));
+}
+
+void TestPeskarQuit::storedCopiesTakeTheUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("school share") << 022 << 0644;
+    QTest::newRow("group") << 002 << 0664;
+    QTest::newRow("private") << 077 << 0600;
+}
+
+// The copies in the store are made as any save there would be, so that the
+// umask (not the program) decides who else may read them.
+void TestPeskarQuit::storedCopiesTakeTheUmask()
+{
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    const mode_t before = ::umask(mode_t(mask));
+    Run run(u"NN"_s);
+    run.commitThree();
+    run.host.dialogsFake.script(DialogAnswer::Yes);
+    const QuitOutcome outcome = run.quit();
+    ::umask(before);
+    QCOMPARE(outcome, QuitOutcome::Saved);
+    const QFileInfoList stored = QDir(run.store() + u"/kaitou"_s).entryInfoList({u"*.dat"_s}, QDir::Files);
+    QCOMPARE(stored.size(), kAnswers.size());
+    for (const QFileInfo &info : stored) {
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(info.filePath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
+    }
 }
 
 void TestPeskarQuit::recoveryOfAnotherLearnersFloppyWork()
