@@ -1,6 +1,9 @@
 #include "problems/peskarsession.h"
 
+#include "problems/frmseiseki.h"
+
 #include "base/appsetup.h"
+#include "base/busy.h"
 #include "base/twips.h"
 #include "editor/buttonpanel.h"
 #include "explain/explanationviewer.h"
@@ -153,6 +156,39 @@ void PeskarSession::addProgressCommands(MDIForm1 &window)
     });
 }
 
+void PeskarSession::showResults(MDIForm1 &window)
+{
+    if (!form_)
+        return;
+    if (!results_) {
+        frmSeiseki::Source source;
+        source.learner = run_.storageState().LearnerNumber;
+        source.read = [this]() -> QList<FieldResult> {
+            if (!form_)
+                return {};
+            ProblemPage &page = form_->page();
+            const int fields = form_->editor().Pages[kProblemPageNumber].LastField + 1;
+            const auto &counts = page.AttemptCount[kProblemPageNumber];
+            // As the page finds an attempt: the working folder first.
+            return gradeAttempts({page.userFolder(QString::fromUtf16(kAnswerFolderName)), page.storeAnswerFolder()},
+                                 std::span(counts.data(), std::size_t(fields)), keysOfPage(page, fields));
+        };
+        source.fieldTwips = [this](int field) {
+            return form_ ? form_->canvasSizeTwips(kProblemPageNumber, field) : QSize();
+        };
+        source.print = [&window](const QImage &image) {
+            return window.printImage(image, QString::fromUtf16(kResultsPdfStem));
+        };
+        results_ = std::make_unique<frmSeiseki>(std::move(source));
+        window.trackWindow(results_.get());
+    }
+    BusyPointer busy;
+    results_->refresh();
+    results_->show();
+    results_->raise();
+    results_->activateWindow();
+}
+
 void PeskarSession::attach(MDIForm1 &window)
 {
     window.setEditorPanel(panel_.get());
@@ -175,6 +211,7 @@ void PeskarSession::attach(MDIForm1 &window)
             return list && list->isVisible();
         });
     }
+    QObject::connect(&window, &MDIForm1::resultsRequested, &window, [this, &window] { showResults(window); });
 
     QObject::connect(&window, &MDIForm1::Command3_Click, &window, [this] {
         if (form_)

@@ -16,6 +16,7 @@ class MDIForm1;
 class ProgramRun;
 class SaveProgress;
 class frmDataLSave;
+class frmSeiseki;
 
 // Joins the problem page to a run of Peskar: the attempt counts at start-up,
 // the page inside the main window with its page button "Ｐ１", the caret
@@ -34,6 +35,10 @@ public:
     ExplanationViewer &viewer() const { return *viewer_; }
     // The item list of the menu kensaku2; null until the main window loads.
     ItemListWindows *itemList() const { return itemList_.get(); }
+    // The learner's results window; null until first opened.
+    frmSeiseki *results() const { return results_.get(); }
+    // Opens (or brings forward) the results window, read afresh.
+    void showResults(MDIForm1 &window);
 
 private:
     void attach(MDIForm1 &window);
@@ -53,6 +58,7 @@ private:
     // The copy's progress window at quit, made when first needed.
     std::unique_ptr<frmDataLSave> saveWindow_;
     std::unique_ptr<ItemListWindows> itemList_;
+    std::unique_ptr<frmSeiseki> results_;
 };
 
 } // namespace tesmal

@@ -62,6 +62,7 @@ constexpr const char16_t *kSearchMenu = kSearchCaption;
 constexpr char16_t kVersionMenu[] = u"バージョン情報";
 constexpr const char16_t *kVersionItem = kVersionMenu;
 constexpr char16_t kResetItem[] = u"初期化";
+constexpr char16_t kResultsItem[] = u"成績表";
 constexpr char16_t kMainButtonsItem[] = u"主ボタン";
 constexpr char16_t kLettersItem[] = u"文字数字ボタン";
 constexpr char16_t kUpperCaseItem[] = u"大文字ボタン";
@@ -455,6 +456,9 @@ void MDIForm1::buildMenus()
         press(write, u"Command43");
         setShortcut(write, QKeySequence(Qt::CTRL | Qt::Key_S));
         connect(addItem(index, "syokika", kResetItem), &QAction::triggered, this, &MDIForm1::syokika_Click);
+        QAction *results = addItem(index, "seiseki", kResultsItem);
+        connect(results, &QAction::triggered, this, &MDIForm1::resultsRequested);
+        setShortcut(results, QKeySequence(Qt::CTRL | Qt::Key_R));
     } else {
         const std::pair<const char *, const char16_t *> pages[] = {{"mondai1", kIntroCaption},
                                                                    {"monndai2", kReadingItem},
@@ -740,6 +744,13 @@ void MDIForm1::pri1_Click()
     const QImage image = windowImage(page, program_ == Program::Peskar);
     printWindowImage(image, printer(), *dialogs_, printServices_ ? *printServices_ : PrintServices{},
                      QString::fromUtf16(kPagePdfStem));
+}
+
+bool MDIForm1::printImage(const QImage &image, const QString &pdfStem)
+{
+    if (!dialogs_)
+        return false;
+    return printWindowImage(image, printer(), *dialogs_, printServices_ ? *printServices_ : PrintServices{}, pdfStem);
 }
 
 void MDIForm1::setPrinter_Click()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QImage;
 class QCursor;
 class QFontMetrics;
 class QMdiArea;
@@ -125,6 +126,9 @@ public:
     // Printing: the message boxes it shows, and what it asks of the machine.
     void setDialogs(Dialogs *dialogs) { dialogs_ = dialogs; }
     void setPrintServices(const PrintServices &services);
+    // Prints an image of another window through the page print's printer,
+    // with the same PDF offer where no printer is installed.
+    bool printImage(const QImage &image, const QString &pdfStem);
     QPrinter &printer();
     // The page print of pri1: Peskar's problem page with its written answers,
     // Nolva's first visible guide page.
@@ -152,6 +156,8 @@ Q_SIGNALS:
     void syokika_Click();
     // Peskar's kensaku2 and Nolva's Command5: the item list.
     void itemListRequested();
+    // Peskar's menu item seiseki: the learner's own results.
+    void resultsRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

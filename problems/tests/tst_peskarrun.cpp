@@ -9,6 +9,8 @@
 #include "problems/learnerwork.h"
 #include "problems/problempage.h"
 #include "problems/peskarsession.h"
+#include "problems/frmseiseki.h"
+#include "shell/printing.h"
 #include "shell/fakevolumes.h"
 #include "shell/frmusname.h"
 #include "shell/mdiform1.h"
@@ -216,6 +218,7 @@ private Q_SLOTS:
     void strandedWorkStopsAnotherLearnersStart();
     void workWithoutAnOwnerIsNobodys();
     void resetThroughTheMenu();
+    void resultsWindowThroughTheMenu();
     void stickMadeTheTeachersWay();
     void wholeCourseVolumeChosen();
     void itemListWithoutTheDiscSavesBeforeTheEnd();
@@ -577,6 +580,60 @@ void TestPeskarRun::resetThroughTheMenu()
     // The second reset kept the attempt "7" in a folder of its own.
     const QDir store(computer.userData(u"d61/kaitou"_s));
     QCOMPARE(store.entryList({u"syokika_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestPeskarRun::resultsWindowThroughTheMenu()
+{
+    Computer computer;
+    {
+        Start start(computer, u"44"_s);
+        start.write(0, u"36"_s);
+        start.write(0, kRight[0]);
+        start.write(2, kRight[2]);
+        start.quit(computer);
+    }
+    Start start(computer, u"44"_s);
+    // This run's attempt is still in the working folder, the others in the store.
+    start.write(2, u"18"_s);
+    const QStringList storeBefore = QDir(computer.userData(u"d44/kaitou"_s)).entryList(QDir::Files);
+    start.run.mainWindow()->findChild<QAction *>(u"seiseki"_s)->trigger();
+    frmSeiseki *window = start.session.results();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+
+    const QList<FieldResult> &shown = window->shown();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].count, 2);
+    QVERIFY(shown[0].rightNow);
+    QCOMPARE(shown[0].firstRight, 2);
+    QCOMPARE(shown[1].count, 0);
+    QCOMPARE(shown[2].count, 2);
+    QVERIFY(!shown[2].rightNow);
+    QCOMPARE(shown[2].firstRight, 1);
+    QCOMPARE(window->findChild<QLabel *>(u"Label2_0"_s)->text(),
+             QString::fromUtf16(kResultsFieldLine).arg(2).arg(u"○"_s, u"2回目"_s));
+    // Each attempt drawn at the size of its field; different answers differ.
+    const QLabel *first = window->findChild<QLabel *>(u"Picture3_0_1"_s);
+    const QLabel *second = window->findChild<QLabel *>(u"Picture3_0_2"_s);
+    QVERIFY(first && second && window->findChild<QLabel *>(u"Picture3_2_2"_s));
+    const QImage a = first->pixmap().toImage(), b = second->pixmap().toImage();
+    QCOMPARE(a.deviceIndependentSize().toSize(), start.form().field(0)->size());
+    QVERIFY(a != b);
+
+    // No printer: the PDF is offered and saved, as for the page.
+    const QString pdfs = computer.dir.filePath(u"pdf"_s);
+    QDir().mkpath(pdfs);
+    start.run.mainWindow()->setPrintServices({[] { return false; }, [pdfs] { return pdfs; }});
+    computer.dialogs.script(DialogAnswer::Yes);
+    window->findChild<QPushButton *>(u"Command1"_s)->click();
+    const QStringList written = QDir(pdfs).entryList({u"成績表_*.pdf"_s}, QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QVERIFY(QFileInfo(pdfs + u'/' + written[0]).size() > 0);
+    QVERIFY(computer.dialogs.shown().last().text.startsWith(QString::fromUtf16(kPdfSaved)));
+    // It only read.
+    QCOMPARE(QDir(computer.userData(u"d44/kaitou"_s)).entryList(QDir::Files), storeBefore);
+    start.quit(computer);
+    QVERIFY(!window->isVisible());
 }
 
 void TestPeskarRun::stickMadeTheTeachersWay()

@@ -290,6 +290,10 @@ void TestMainWindow::mainButtonsAndMenusSignal()
     QSignalSpy progress(&peskar, &MDIForm1::Command5_Click);
     QSignalSpy reset(&peskar, &MDIForm1::syokika_Click);
     QSignalSpy items(&peskar, &MDIForm1::itemListRequested);
+    QSignalSpy results(&peskar, &MDIForm1::resultsRequested);
+    peskar.action(u"seiseki"_s)->trigger();
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(peskar.action(u"seiseki"_s)->text(), u"成績表"_s);
     peskar.action(u"mondai3"_s)->trigger();
     peskar.button(u"Command3"_s)->click();
     peskar.action(u"keika_1"_s)->trigger();
@@ -323,6 +327,7 @@ void TestMainWindow::mainButtonsAndMenusSignal()
     QCOMPARE(search.size(), 2);
     QVERIFY(!nolva.action(u"kensaku2"_s));
     QVERIFY(!nolva.action(u"syokika"_s));
+    QVERIFY(!nolva.action(u"seiseki"_s));
 }
 
 void TestMainWindow::peskarPanelToggles()
@@ -482,6 +487,7 @@ void TestMainWindow::menuShortcuts_data()
     QTest::newRow("Peskar item list") << Program::Peskar << u"kensaku2"_s << QKeySequence(u"Ctrl+F"_s);
     QTest::newRow("Peskar progress") << Program::Peskar << u"keika_1"_s << QKeySequence(u"Ctrl+K"_s);
     QTest::newRow("Peskar page") << Program::Peskar << u"mondai3"_s << QKeySequence(u"Ctrl+1"_s);
+    QTest::newRow("Peskar results") << Program::Peskar << u"seiseki"_s << QKeySequence(u"Ctrl+R"_s);
     QTest::newRow("Nolva quit") << Program::Nolva << u"owari"_s << QKeySequence(u"Ctrl+Q"_s);
     QTest::newRow("Nolva item list") << Program::Nolva << u"subKensa2"_s << QKeySequence(u"Ctrl+F"_s);
     QTest::newRow("Nolva practice") << Program::Nolva << u"monndai4"_s << QKeySequence(u"Ctrl+4"_s);
