@@ -446,4 +446,9 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QSize problemFieldTwips(int field)
+{
+    return field >= 0 && field < int(std::size(kFieldTwips)) ? kFieldTwips[field].size() : QSize();
+}
+
 } // namespace tesmal

@@ -53,6 +53,10 @@ struct Form3Hooks
     std::function<void(QWidget *)> showField;
 };
 
+// The outer size of the page's answer field `field`, in twips: the size its
+// answers are drawn at elsewhere (results, prints). Empty past the last.
+QSize problemFieldTwips(int field);
+
 // The problem page "Ｐ１": the printed problem, two figures, three answer
 // fields with their marks, and the question areas that open explanations.
 class Form3 final : public QWidget, public EditorHost, public ProblemPageView

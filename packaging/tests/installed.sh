@@ -26,6 +26,12 @@ done
 ls "$prefix"/lib/tesmal/Qelfile/*.rtf >/dev/null || fail "no explanation documents installed"
 
 [ -x "$prefix/bin/qelcheck" ] || fail "the course checker is not on the installed PATH"
+[ -e "$prefix/share/applications/org.tesmal.Qelresults.desktop" ] || fail "no menu entry for qelresults"
+[ "$(readlink -f "$prefix/bin/qelresults")" = "$(readlink -f "$prefix/lib/tesmal/qelresults")" ] \
+  || fail "bin/qelresults does not lead to the program folder"
+# It grades with the installed course: an empty folder gives a header and totals only.
+mkdir -p "$work/empty/QelSoft2/d1/kaitou"
+"$prefix/bin/qelresults" --csv "$work/empty.csv" "$work/empty" || fail "qelresults cannot grade with the installed course"
 "$prefix/bin/qelcheck" "$prefix/lib/tesmal" || fail "the installed course is not clean"
 
 # Only a package's /usr install has the media setting in /etc.
