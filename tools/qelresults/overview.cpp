@@ -83,9 +83,10 @@ ResultsOverview::ResultsOverview(QString courseName, std::optional<CourseKeys> k
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     wrong_ = new QWidget(paper_);
     wrong_->setObjectName(u"Picture2"_s);
-    auto *paperLayout = new QVBoxLayout(paper_);
-    paperLayout->addWidget(table_);
-    paperLayout->addWidget(wrong_);
+    // The wrong answers beside the table: both at a glance.
+    auto *paperLayout = new QHBoxLayout(paper_);
+    paperLayout->addWidget(table_, 0, Qt::AlignTop);
+    paperLayout->addWidget(wrong_, 0, Qt::AlignTop);
     paperLayout->addStretch();
     auto *scroll = new QScrollArea(this);
     scroll->setWidget(paper_);
@@ -150,7 +151,10 @@ void ResultsOverview::showResults(ClassResults results)
     problems_->setPlainText(results_.problems.isEmpty()
                                 ? QString()
                                 : QString::fromUtf16(kOverviewProblems) + u'\n' + results_.problems.join(u'\n'));
-    paper_->adjustSize();
+    // The table and the drawings changed size: the paper takes them in now.
+    wrong_->layout()->activate();
+    paper_->layout()->activate();
+    paper_->resize(paper_->layout()->sizeHint());
 }
 
 void ResultsOverview::fillTable()
@@ -195,8 +199,13 @@ void ResultsOverview::fillTable()
 
 void ResultsOverview::fillWrongAnswers()
 {
-    delete wrong_->layout();
-    qDeleteAll(wrong_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    // A new panel each time: the old one goes with its drawings.
+    auto *panel = new QWidget(paper_);
+    panel->setObjectName(u"Picture2"_s);
+    paper_->layout()->replaceWidget(wrong_, panel);
+    paper_->layout()->setAlignment(panel, Qt::AlignTop);
+    delete wrong_;
+    wrong_ = panel;
     auto *grid = new QGridLayout(wrong_);
     const QList<FieldSummary> totals = summarise(results_);
     int row = 0;
@@ -226,6 +235,7 @@ void ResultsOverview::fillWrongAnswers()
     }
     grid->setColumnStretch(1, 1);
     wrong_->adjustSize();
+    wrong_->show();
 }
 
 bool ResultsOverview::exportCsv(const QString &path)

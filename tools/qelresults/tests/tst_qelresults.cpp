@@ -45,6 +45,8 @@ void TestQelresults::windowShowsTheClass()
     GatheredClass cls;
     ScriptedDialogs dialogs;
     ResultsOverview window(cls.program(), readCourseKeys(cls.course), {}, {&dialogs, {}, {}, {}});
+    // Shown first, as the program does, then filled.
+    window.show();
     window.load({cls.root()});
     QTableWidget *table = window.table();
     QCOMPARE(table->rowCount(), 6);
@@ -62,7 +64,13 @@ void TestQelresults::windowShowsTheClass()
     QVERIFY(!window.findChild<QLabel *>(u"Picture3_0_1"_s));
     // The broken file is told, and the rest is shown.
     QVERIFY(window.findChild<QPlainTextEdit *>(u"Text1"_s)->toPlainText().contains(u"Yk252_3_0_1.dat"_s));
-    QVERIFY(!window.paperImage().isNull());
+    // The drawings lie beside the whole table, on screen and on paper.
+    const QWidget *wrong = window.findChild<QWidget *>(u"Picture2"_s);
+    QVERIFY(wrong->isVisible());
+    QVERIFY(wrong->geometry().height() >= 3 * drawing->height());
+    QVERIFY2(wrong->geometry().left() >= table->geometry().right(),
+             qPrintable(u"%1 %2"_s.arg(wrong->geometry().left()).arg(table->geometry().right())));
+    QVERIFY(window.paperImage().width() >= table->width() + wrong->width());
 }
 
 void TestQelresults::csvFromTheWindow()
