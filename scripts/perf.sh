@@ -41,6 +41,7 @@ run bench_grading "$bench/bench_grading"
 run bench_rtf10 "$bench/bench_rtf" --benchmark_filter='BM_ReadRtf10MB'
 run bench_rtf "$bench/bench_rtf" --benchmark_filter='-BM_ReadRtf10MB'
 run bench_savework "$bench/bench_savework"
+run bench_results "$bench/bench_results"
 unset QT_QPA_PLATFORM
 run bench_latency xvfb-run -a -s "-screen 0 1280x1024x24" "$bench/bench_latency"
 run bench_itemlist xvfb-run -a -s "-screen 0 1280x1024x24" "$bench/bench_itemlist"

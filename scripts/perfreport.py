@@ -83,6 +83,20 @@ if build and search:
 add("item list windows: built, shown, typed, searched", "bench_itemlist", "BM_WindowsBuildAndSearch", "100 ms", 100)
 add("SaveLearnerWork with 1000 attempt files, every copy read back", "bench_savework", "BM_SaveLearnerWork",
     "1 s", 1000, "ms", "median of 3 × 5")
+whole = find("bench_results", "BM_ClassOverview/30/")
+if whole:
+    add("teacher's overview: 1,200 gathered stores (40 learners on 30 computers), 24 000 attempt files, read, graded, "
+        "table painted", "bench_results", "BM_ClassOverview/30/", "1 s", 1000, "ms", "median of 3 × 3")
+    per_store = []
+    for computers in (7, 15, 30):
+        b = find("bench_results", f"BM_ClassOverview/{computers}/")
+        if b:
+            per_store.append(ms(b, "cpu_time") / (computers * 40))
+    if len(per_store) == 3:
+        spread = max(per_store) / min(per_store)
+        rows.append(("the same at 280 / 600 / 1,200 stores, CPU time per store",
+                     " / ".join(f"{v:.2f} ms" for v in per_store), "", "linear (spread ≤ 1.5×)",
+                     "within" if spread <= 1.5 else "**over**", f"largest over smallest: {spread:.2f}×"))
 small = find("bench_rtf", "BM_LayOutRtfTable/5000")
 large = find("bench_rtf", "BM_LayOutRtfTable/20000")
 if small and large:
