@@ -101,11 +101,15 @@ constexpr char16_t kUsageDoc[] = u"使用法.rtf";
 constexpr char16_t kQuitDoc[] = u"終了.rtf";
 constexpr char16_t kPointerDoc[] = u"マウスポインター.rtf";
 
-const QList<QLine> kForm2Lines = {
-    {4500, 5820, 5580, 5940}, {900, 2580, 1740, 1620},  {960, 3480, 1740, 1560},  {8460, 3540, 8160, 4140},
-    {4200, 2580, 5580, 1980}, {3060, 2580, 4020, 1680}, {1980, 2460, 2880, 1320}, {4140, 10680, 5580, 5940},
-    {7440, 10200, 5580, 5940}, {1740, 8460, 2160, 7740}, {2640, 8460, 2160, 7740}, {2220, 7740, 3780, 8400},
+const GuideLine kReadingLines[] = {
+#include "guide/readinglines.inc"
 };
+
+// The caption naming a menu of the first picture, placed where it covers
+// no menu title.
+constexpr QRect kUsageCaption =
+#include "guide/readingplaces.inc"
+    ;
 
 // Form3
 constexpr char16_t kF3Label1[] = u"問題の解答の書き方１";
@@ -370,18 +374,21 @@ Form2::Form2(QString applicationTitle, GuidePageHooks hooks, QWidget *parent)
     setTitleAt({5760, 180});
     addPageLabel(this, "Label1", QString::fromUtf16(kF2Label1), {300, 240, 2865, 405},
                  {.points = 20.25, .colour = kBlue});
-    addIllustration("Image1", "form2_image1.png", {120, 2100, 8850, 4845});
-    addPageLabel(this, "Label4", QString::fromUtf16(kF2Label4), {3600, 2460, 585, 195}, {.points = 9.75});
-    addGuideLabel("Label8", kF2Label8, {2580, 900, 6660, 315}, kSettingsDoc, false);
+    addIllustration("Image1", "form2_image1.png", {60, 2100, 9450, 4845});
+    addPageLabel(this, "Label4", QString::fromUtf16(kF2Label4), kUsageCaption, {.points = 9.75});
+    addGuideLabel("Label8", kF2Label8, {2130, 900, 7110, 315}, kSettingsDoc, false);
     addGuideLabel("Label3", kF2Label3, {300, 960, 1770, 600}, kPageDoc, true);
-    addGuideLabel("Label7", kF2Label7, {4020, 1320, 2775, 315}, kScoresDoc, false);
+    addGuideLabel("Label7", kF2Label7, {4020, 1290, 2775, 315}, kScoresDoc, false);
     addGuideLabel("Label6", kF2Label6, {5700, 1680, 3075, 315}, kUsageDoc, false);
     addGuideLabel("Label5", kF2Label5, {7260, 4200, 1440, 315}, kQuitDoc, false);
     addGuideLabel("Label2", kF2Label2, {5580, 5040, 3000, 885}, kPointerDoc, true, true);
     addGuideLabel("Label9", kF2Label9, {1080, 7380, 2850, 315}, kPageDoc, false);
     addIllustration("Image2", "form2_image2.png", {60, 8340, 4500, 3285});
     addIllustration("Image3", "form2_image3.png", {4980, 8400, 4125, 3105});
-    addRedLines(kForm2Lines);
+    QList<QLine> lines;
+    for (const GuideLine &line : kReadingLines)
+        lines << line.twips;
+    addRedLines(lines);
 }
 
 Form3::Form3(QString applicationTitle, GuidePageHooks hooks, QWidget *parent)
@@ -407,6 +414,11 @@ Form3::Form3(QString applicationTitle, GuidePageHooks hooks, QWidget *parent)
     for (const GuideLine &line : kAnsweringLines)
         lines << line.twips;
     addRedLines(lines);
+}
+
+std::span<const GuideLine> readingPageLines()
+{
+    return kReadingLines;
 }
 
 std::span<const GuideLine> answeringPageLines()

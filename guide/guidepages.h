@@ -147,6 +147,8 @@ struct GuideLine
     QLine twips;
 };
 std::span<const GuideLine> answeringPageLines();
+// The red lines of the reading page, placed the same way.
+std::span<const GuideLine> readingPageLines();
 
 class Form3 final : public GuidePage
 {

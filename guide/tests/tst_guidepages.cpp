@@ -215,7 +215,7 @@ private Q_SLOTS:
         PageRig<Form3> three;
         QCOMPARE(two.page->guideLabels().size(), 7);
         QCOMPARE(three.page->guideLabels().size(), 10);
-        QCOMPARE(two.page->redLines()->lines().size(), 12);
+        QCOMPARE(two.page->redLines()->lines().size(), qsizetype(readingPageLines().size()));
         QCOMPARE(three.page->redLines()->lines().size(), 24);
         for (GuidePage *page : {static_cast<GuidePage *>(two.page.get()), static_cast<GuidePage *>(three.page.get())}) {
             QCOMPARE(page->label("labTitle")->text(), u"Nolva   %1"_s.arg(page->pageNumber()));

@@ -56,6 +56,43 @@ QList<PlacedLine> placeLines(const QList<PointerPlan> &plans, const WindowPictur
 // The pointers of the answering page, as drawn for the picture before ours.
 QList<PointerPlan> answeringPlans();
 
+// The pictures of the page on reading explanations, each cut from one of
+// our windows in the state its labels describe: Peskar's main window with
+// the hand pointer on a page button (`Image1`), an explanation window with
+// the hand pointer in its text (`Image2`), and part of the problem page with
+// the hand pointer beside an answer field (`Image3`). `keepClear` gives, per
+// picture and in picture pixels, where guide labels lie on it: nothing of
+// the window is left there. Pictures are cut only between whole controls and
+// whole lines of text. No value when Peskar does not reach its problem page
+// or the explanation does not open.
+struct ReadingPictures
+{
+    WindowPicture image1;
+    WindowPicture image2;
+    WindowPicture image3;
+};
+std::optional<ReadingPictures> composeReadingPictures(const QString &courseFolder, QSize size1, QSize size2,
+                                                      QSize size3, const QList<QList<QRect>> &keepClear);
+
+// Where the framed labels of `page` lie on each of its pictures named in
+// `images`, in picture pixels and with a margin: what composeReadingPictures
+// keeps clear. The caption `except` is left out.
+QList<QList<QRect>> labelsOnPictures(const QWidget &page, const QStringList &images, const QString &except);
+
+// `region` of `root` as a picture of `size`: every control the region would
+// cut, and every line of text it would show only in part, is left out
+// (white), as is everything under a rectangle of `keepClear` (picture
+// pixels).
+QImage cutPicture(QWidget *root, const QRect &region, QSize size, const QList<QRect> &keepClear);
+
+// The pointers of the reading page, as drawn for the pictures before ours.
+QList<PointerPlan> readingPlans();
+
+// Where the small caption naming a menu goes on the first reading picture,
+// in picture pixels: in the menu bar's free space right of its last menu,
+// covering no menu title. Null when the bar has no room.
+QRect usageCaptionPlace(const WindowPicture &picture, QSize captionSize);
+
 // A picture rectangle in page twips.
 QRect toTwips(const QRect &pixels, PicturePlace place);
 

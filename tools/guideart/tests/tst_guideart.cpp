@@ -1,10 +1,13 @@
-// The answering guide page points at what its labels name: its picture is
-// drawn again from Peskar's window, and every red line checked against it.
+// The guide pages point at what their labels name: their pictures are drawn
+// again from our windows, and every red line checked against them.
 #include "guide/guidepages.h"
 #include "tools/guideart/guideart.h"
 
 #include <QImageReader>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,15 +37,29 @@ private Q_SLOTS:
     void guideLabelsLeaveEachOtherAlone();
     void thePictureIsTheOneThePageShows();
     void endsOffTheTargetMoveOntoIt();
+    void everyReadingPointerEndsOnWhatItsLabelNames();
+    void readingLabelsLeaveEachOtherAndThePicturesAlone();
+    void theReadingPicturesAreTheOnesThePageShows();
+    void cutsFallBetweenControlsAndLines();
 
 private:
     std::optional<WindowPicture> picture_;
+    std::optional<ReadingPictures> reading_;
+    QList<QRect> readingPlaces_; // Image1 to Image3 on the page, pixels
 };
 
 void TestGuideArt::initTestCase()
 {
     picture_ = composeAnsweringPicture(QStringLiteral(TESMAL_SOURCE_DIR "/content"), kPictureSize);
     QVERIFY(picture_);
+    guide::Form2 page(u"Tesmal"_s);
+    const QStringList images = {u"Image1"_s, u"Image2"_s, u"Image3"_s};
+    for (const QString &name : images)
+        readingPlaces_ << page.findChild<QLabel *>(name)->geometry();
+    reading_ = composeReadingPictures(QStringLiteral(TESMAL_SOURCE_DIR "/content"), readingPlaces_[0].size(),
+                                      readingPlaces_[1].size(), readingPlaces_[2].size(),
+                                      labelsOnPictures(page, images, u"Label4"_s));
+    QVERIFY(reading_);
 }
 
 void TestGuideArt::everyPointerEndsOnWhatItsLabelNames()
@@ -92,16 +109,20 @@ void TestGuideArt::framesGoRoundTheirKeys()
 
 void TestGuideArt::guideLabelsLeaveEachOtherAlone()
 {
-    guide::Form3 page(u"Tesmal"_s);
-    const auto labels = page.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    guide::Form2 reading(u"Tesmal"_s);
+    guide::Form3 answering(u"Tesmal"_s);
+    for (const QWidget *page : {static_cast<QWidget *>(&reading), static_cast<QWidget *>(&answering)}) {
+    const auto labels = page->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
     for (const QLabel *a : labels) {
         if (a->text().isEmpty())
             continue;
         for (const QLabel *b : labels) {
             if (a != b && !b->text().isEmpty())
                 QVERIFY2(!a->geometry().intersects(b->geometry()),
-                         qPrintable(a->objectName() + u" covers "_s + b->objectName()));
+                         qPrintable(page->objectName() + u": "_s + a->objectName() + u" covers "_s
+                                    + b->objectName()));
         }
+    }
     }
 }
 
@@ -127,6 +148,117 @@ void TestGuideArt::endsOffTheTargetMoveOntoIt()
     const QRect key = toTwips(picture.targets.value(u"Key"_s), kPlace);
     QVERIFY(key.contains(lines[1].twips.p1()));
     QCOMPARE(lines[1].twips.p1().y(), 3300);
+}
+
+void TestGuideArt::everyReadingPointerEndsOnWhatItsLabelNames()
+{
+    guide::Form2 page(u"Tesmal"_s);
+    const WindowPicture *pictures[] = {&reading_->image1, &reading_->image2, &reading_->image3};
+    QSet<QString> seen;
+    for (const guide::GuideLine &line : guide::readingPageLines()) {
+        const QString label = QString::fromLatin1(line.label);
+        const QString target = QString::fromLatin1(line.target);
+        seen.insert(label + u'>' + target);
+        QRect inPage;
+        int holders = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (pictures[i]->targets.contains(target)) {
+                inPage = pictures[i]->targets.value(target).translated(readingPlaces_[i].topLeft());
+                ++holders;
+            }
+        }
+        QVERIFY2(holders == 1, qPrintable(target + u" is in %1 pictures"_s.arg(holders)));
+        const QPoint end = pixels(line.twips.p1());
+        QVERIFY2(inPage.contains(end), qPrintable(u"%1 -> %2: the end (%3, %4) is off (%5, %6, %7 x %8)"_s
+                                                      .arg(label, target).arg(end.x()).arg(end.y()).arg(inPage.x())
+                                                      .arg(inPage.y()).arg(inPage.width()).arg(inPage.height())));
+        const auto *text = page.findChild<QLabel *>(label);
+        QVERIFY2(text, qPrintable(label));
+        QVERIFY2(text->geometry().adjusted(-4, -4, 4, 4).contains(pixels(line.twips.p2())), qPrintable(label));
+    }
+    for (const PointerPlan &plan : readingPlans())
+        QVERIFY2(seen.contains(plan.label + u'>' + plan.target), qPrintable(plan.label + u" -> "_s + plan.target));
+}
+
+void TestGuideArt::readingLabelsLeaveEachOtherAndThePicturesAlone()
+{
+    guide::Form2 page(u"Tesmal"_s);
+    const WindowPicture *pictures[] = {&reading_->image1, &reading_->image2, &reading_->image3};
+    // The menu caption sits in the bar and covers no menu's title.
+    const QRect caption = page.findChild<QLabel *>(u"Label4"_s)->geometry().translated(-readingPlaces_[0].topLeft());
+    QVERIFY(reading_->image1.targets.value(u"MenuBar"_s).contains(caption));
+    int menus = 0;
+    for (auto it = reading_->image1.targets.cbegin(); it != reading_->image1.targets.cend(); ++it) {
+        if (!it.key().startsWith(u"Menu:"_s))
+            continue;
+        ++menus;
+        QVERIFY2(!it.value().intersects(caption), qPrintable(it.key()));
+    }
+    QVERIFY(menus >= 4);
+    // No framed label lies on anything a line points at.
+    for (const QLabel *label : page.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!label->objectName().startsWith(u"Label"_s) || label->objectName() == u"Label4")
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            for (auto it = pictures[i]->targets.cbegin(); it != pictures[i]->targets.cend(); ++it) {
+                if (it.key() != u"MenuBar")
+                    QVERIFY2(!label->geometry().intersects(it.value().translated(readingPlaces_[i].topLeft())),
+                             qPrintable(label->objectName() + u" covers "_s + it.key()));
+            }
+        }
+    }
+}
+
+void TestGuideArt::theReadingPicturesAreTheOnesThePageShows()
+{
+    const WindowPicture *pictures[] = {&reading_->image1, &reading_->image2, &reading_->image3};
+    for (int i = 0; i < 3; ++i) {
+        QImageReader reader(QStringLiteral(TESMAL_SOURCE_DIR "/content/illust/form2_image%1.png").arg(i + 1));
+        QCOMPARE(reader.size(), readingPlaces_[i].size());
+        QCOMPARE(pictures[i]->image.size(), readingPlaces_[i].size());
+    }
+}
+
+void TestGuideArt::cutsFallBetweenControlsAndLines()
+{
+    const auto inked = [](const QImage &image, const QRect &r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (image.pixelColor(x, y) != Qt::white)
+                    return true;
+            }
+        }
+        return false;
+    };
+    // Two labels; the cut runs through the second, which goes whole.
+    QWidget window;
+    window.resize(200, 100);
+    window.setStyleSheet(u"QWidget { background: white; } QLabel { background: black; }"_s);
+    auto *whole = new QLabel(&window);
+    whole->setGeometry(10, 10, 80, 20);
+    auto *cut = new QLabel(&window);
+    cut->setGeometry(10, 40, 80, 20);
+    auto *covered = new QLabel(&window);
+    covered->setGeometry(120, 10, 60, 20);
+    const QImage image = cutPicture(&window, QRect(0, 0, 200, 50), QSize(200, 50), {QRect(150, 5, 10, 10)});
+    QVERIFY(inked(image, QRect(10, 10, 80, 20)));
+    QVERIFY(!inked(image, QRect(0, 35, 200, 15)));
+    QVERIFY2(!inked(image, QRect(120, 10, 60, 20)), "a label under a keep-clear rectangle stays");
+
+    // A text view cut below its third line keeps three whole lines.
+    QTextEdit text;
+    text.setFrameShape(QFrame::NoFrame);
+    text.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text.setStyleSheet(u"QTextEdit { background: white; color: black; }"_s);
+    text.resize(300, 200);
+    text.setPlainText(u"HHHH HHHH\nHHHH HHHH\nHHHH HHHH\nHHHH HHHH\nHHHH HHHH"_s);
+    text.grab(); // lays the document out
+    const QTextBlock fourth = text.document()->findBlockByNumber(3);
+    const QRect line = text.document()->documentLayout()->blockBoundingRect(fourth).toAlignedRect();
+    const int cutAt = line.top() + line.height() / 2;
+    const QImage lines = cutPicture(&text, QRect(0, 0, 300, cutAt), QSize(300, cutAt), {});
+    QVERIFY(inked(lines, QRect(0, 0, 300, line.top() - 1)));
+    QVERIFY2(!inked(lines, QRect(0, line.top() + 1, 300, cutAt - line.top() - 1)), "half a line stays");
 }
 
 QTEST_MAIN(TestGuideArt)
