@@ -359,6 +359,9 @@ std::optional<ReadingPictures> composeReadingPictures(const QString &courseFolde
         QMenuBar *bar = window.menuBar();
         QRect scores;
         QRect index;
+        QMenu *scoresMenu = nullptr;
+        QAction *scoresItem = nullptr;
+        QRect scoresTitle;
         for (QAction *action : bar->actions()) {
             if (!action->isVisible() || action->text().isEmpty())
                 continue;
@@ -376,12 +379,40 @@ std::optional<ReadingPictures> composeReadingPictures(const QString &courseFolde
                 scores = title;
             if (QMenu *menu = action->menu(); menu && scores.isNull()) {
                 for (const QAction *item : menu->actions()) {
-                    if (item->isVisible() && item->text().startsWith(u"成績表"_s))
-                        scores = title;
+                    if (item->isVisible() && item->text().startsWith(u"成績表"_s)) {
+                        scoresMenu = menu;
+                        scoresItem = const_cast<QAction *>(item);
+                        scoresTitle = title;
+                    }
                 }
             }
         }
-        put(u"Scores"_s, scores.isNull() ? index : scores);
+        // A menu that holds the score table is drawn open below its title,
+        // and the line ends on the item; what it covers is no target.
+        if (scores.isNull() && scoresMenu) {
+            scoresMenu->popup(window.mapToGlobal(scoresTitle.bottomLeft() + QPoint(0, 1)));
+            waitFor([&] { return scoresMenu->isVisible(); }, 2000);
+            waitFor([] { return false; }, 50);
+            const QPoint at = scoresTitle.bottomLeft() + QPoint(0, 1);
+            const QRect open(at, scoresMenu->size());
+            QPainter(&picture.image).drawPixmap(at, scoresMenu->grab());
+            const QRect item = scoresMenu->actionGeometry(scoresItem).translated(at);
+            scoresMenu->hide();
+            for (auto it = picture.targets.begin(); it != picture.targets.end();) {
+                if (it.value().intersects(open) && !it.key().startsWith(u"Menu"_s))
+                    it = picture.targets.erase(it);
+                else
+                    ++it;
+            }
+            put(u"Scores"_s, item);
+            // The page item of the open menu changes the page too.
+            for (QAction *entry : scoresMenu->actions()) {
+                if (entry->objectName() == u"mondai3")
+                    put(u"PageItem"_s, scoresMenu->actionGeometry(entry).translated(at));
+            }
+        } else {
+            put(u"Scores"_s, scores.isNull() ? index : scores);
+        }
         put(u"MenuBar"_s, QRect(bar->mapTo(&window, QPoint(0, 0)), bar->size()).intersected(inside));
     }
 
@@ -545,6 +576,7 @@ QList<PointerPlan> readingPlans()
         {u"Label2"_s, u"Hand1"_s, {4500, 5820}, {5580, 5925}},
         {u"Label3"_s, u"Command3"_s, {900, 2580}, {1740, 1560}},
         {u"Label3"_s, u"Command1"_s, {960, 3480}, {1740, 1560}},
+        {u"Label3"_s, u"PageItem"_s, {960, 2700}, {1740, 1560}},
         {u"Label5"_s, u"Command6"_s, {8460, 3540}, {8160, 4200}},
         {u"Label6"_s, u"SearchMenu"_s, {4200, 2580}, {5700, 1995}},
         {u"Label7"_s, u"Scores"_s, {3060, 2580}, {4020, 1605}},

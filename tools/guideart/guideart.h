@@ -58,7 +58,8 @@ QList<PointerPlan> answeringPlans();
 
 // The pictures of the page on reading explanations, each cut from one of
 // our windows in the state its labels describe: Peskar's main window with
-// the hand pointer on a page button (`Image1`), an explanation window with
+// the hand pointer on a page button and the menu holding the score table
+// open (`Image1`), an explanation window with
 // the hand pointer in its text (`Image2`), and part of the problem page with
 // the hand pointer beside an answer field (`Image3`). `keepClear` gives, per
 // picture and in picture pixels, where guide labels lie on it: nothing of

@@ -176,8 +176,24 @@ void TestGuideArt::everyReadingPointerEndsOnWhatItsLabelNames()
         QVERIFY2(text, qPrintable(label));
         QVERIFY2(text->geometry().adjusted(-4, -4, 4, 4).contains(pixels(line.twips.p2())), qPrintable(label));
     }
-    for (const PointerPlan &plan : readingPlans())
-        QVERIFY2(seen.contains(plan.label + u'>' + plan.target), qPrintable(plan.label + u" -> "_s + plan.target));
+    // Every pointer whose target the pictures show is drawn, and every
+    // label keeps at least one (an open menu may cover some targets).
+    QSet<QString> labelsSeen;
+    for (const QString &key : std::as_const(seen))
+        labelsSeen.insert(key.section(u'>', 0, 0));
+    for (const PointerPlan &plan : readingPlans()) {
+        bool shown = false;
+        for (const WindowPicture *picture : pictures)
+            shown = shown || picture->targets.contains(plan.target);
+        if (shown)
+            QVERIFY2(seen.contains(plan.label + u'>' + plan.target), qPrintable(plan.label + u" -> "_s + plan.target));
+        QVERIFY2(labelsSeen.contains(plan.label), qPrintable(plan.label));
+    }
+    // Peskar's index menu offers the score table: the picture shows it open
+    // and the line ends on the item, below the bar, not on a menu title.
+    const QRect scores = reading_->image1.targets.value(u"Scores"_s);
+    QVERIFY(!scores.isNull());
+    QVERIFY(scores.top() > reading_->image1.targets.value(u"MenuBar"_s).bottom());
 }
 
 void TestGuideArt::readingLabelsLeaveEachOtherAndThePicturesAlone()
