@@ -406,10 +406,10 @@ Form3::Form3(QString applicationTitle, GuidePageHooks hooks, QWidget *parent)
     addGuideLabel("Label4", kF3Label4, {1140, 6540, 1515, 315}, u"記号入力.rtf", true);
     addGuideLabel("Label5", kF3Label5, {4980, 6600, 1755, 600}, kFractionExplanation, true);
     addGuideLabel("Label15", kF3Label15, {2580, 7200, 1935, 600}, u"記入位置移動.rtf", true);
-    addGuideLabel("Label11", kF3Label11, {6780, 7200, 2865, 1170}, u"書き込み.rtf", true);
+    addGuideLabel("Label11", kF3Label11, {6420, 7740, 2865, 1170}, u"書き込み.rtf", true);
     addGuideLabel("Label13", kF3Label13, {180, 7500, 1455, 600}, u"正解表示.rtf", true);
     addGuideLabel("Label12", kF3Label12, {2880, 8220, 3375, 600}, u"カーソル.rtf", true);
-    addPageLabel(this, "Label16", QString::fromUtf16(kF3Label16), {8520, 9360, 615, 285}, {});
+    addPageLabel(this, "Label16", QString::fromUtf16(kF3Label16), {8520, 9720, 615, 285}, {});
     QList<QLine> lines;
     for (const GuideLine &line : kAnsweringLines)
         lines << line.twips;

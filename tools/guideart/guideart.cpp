@@ -560,7 +560,7 @@ QList<PointerPlan> answeringPlans()
         {u"Label5"_s, u"Places"_s, {6480, 5100}, {5820, 6600}},
         {u"Label10"_s, u"Command46"_s, {7620, 4560}, {7560, 5400}},
         {u"Label10"_s, u"Command45"_s, {7920, 5040}, {7560, 5400}},
-        {u"Label11"_s, u"Command43"_s, {9120, 4980}, {9120, 7200}},
+        {u"Label11"_s, u"Command43"_s, {9120, 4980}, {9120, 7740}},
         {u"Label12"_s, u"Caret"_s, {8040, 6300}, {6240, 8220}},
         {u"Label13"_s, u"Mark"_s, {660, 6420}, {480, 7500}},
         {u"Label15"_s, u"Arrows"_s, {5160, 4980}, {3420, 7200}},
