@@ -202,7 +202,8 @@ void ResultsOverview::fillWrongAnswers()
     // A new panel each time: the old one goes with its drawings.
     auto *panel = new QWidget(paper_);
     panel->setObjectName(u"Picture2"_s);
-    paper_->layout()->replaceWidget(wrong_, panel);
+    // The layout hands back the old panel's item, which is ours to delete.
+    delete paper_->layout()->replaceWidget(wrong_, panel);
     paper_->layout()->setAlignment(panel, Qt::AlignTop);
     delete wrong_;
     wrong_ = panel;
