@@ -35,7 +35,7 @@ FailureLog::FailureLog(QString program, QString path, qint64 byteLimit)
 QString FailureLog::standardPath()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification says a relative value is ignored.
+    // XDG_STATE_HOME counts only as an absolute path; a relative one is ignored.
     if (!QDir::isAbsolutePath(state)) {
         const QString home = qEnvironmentVariable("HOME");
         if (!QDir::isAbsolutePath(home))
